@@ -1,0 +1,89 @@
+#include "Connection.h"
+
+#include <QDateTime>
+#include <QTimeZone>
+
+namespace engine {
+
+namespace {
+constexpr qint64 msecsPerDay = 86400000;
+}
+
+QVariant Cursor::value(int column) const
+{
+    switch (type(column)) {
+    case FieldType::Null:
+        return {};
+    case FieldType::Integer:
+        return QVariant(toInt64(column));
+    case FieldType::Real:
+        return QVariant(toDouble(column));
+    case FieldType::Text:
+        return QVariant(QString::fromUtf8(utf8(column)));
+    case FieldType::DateTime:
+        return QVariant(wallDateTime(toWallMsecs(column)));
+    }
+    return {};
+}
+
+QString wallText(const QDateTime& dt)
+{
+    const QTime t = dt.time();
+    return dt.toString(t.msec() ? QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz") : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+qint64 wallMsecs(const QDateTime& dt)
+{
+    const qint64 days = QDate(1970, 1, 1).daysTo(dt.date());
+    return days * msecsPerDay + dt.time().msecsSinceStartOfDay();
+}
+
+QDateTime wallDateTime(qint64 msecs)
+{
+    qint64 days = msecs / msecsPerDay;
+    qint64 rest = msecs % msecsPerDay;
+    if (rest < 0) {
+        rest += msecsPerDay;
+        --days;
+    }
+    return QDateTime(QDate(1970, 1, 1).addDays(days), QTime::fromMSecsSinceStartOfDay(int(rest)));
+}
+
+// Reads "yyyy-MM-dd[ HH:mm[:ss[.f...]]]", also with a "T" separator.
+qint64 parseWallMsecs(const char* s, qsizetype len, bool* ok)
+{
+    auto digits = [&](qsizetype at, int count, int& value) {
+        if (at + count > len)
+            return false;
+        value = 0;
+        for (int k = 0; k < count; ++k) {
+            const char c = s[at + k];
+            if (c < '0' || c > '9')
+                return false;
+            value = value * 10 + (c - '0');
+        }
+        return true;
+    };
+    int y, mo, d, h = 0, mi = 0, sec = 0, ms = 0;
+    *ok = false;
+    if (!digits(0, 4, y) || len < 10 || s[4] != '-' || !digits(5, 2, mo) || s[7] != '-' || !digits(8, 2, d))
+        return 0;
+    if (len > 10) {
+        if ((s[10] != ' ' && s[10] != 'T') || !digits(11, 2, h) || len < 16 || s[13] != ':' || !digits(14, 2, mi))
+            return 0;
+        if (len > 16 && (s[16] != ':' || !digits(17, 2, sec)))
+            return 0;
+        if (len > 19 && s[19] == '.') {
+            int scale = 100;
+            for (qsizetype k = 20; k < len && s[k] >= '0' && s[k] <= '9'; ++k, scale /= 10)
+                ms += (s[k] - '0') * scale;
+        }
+    }
+    const QDate date(y, mo, d);
+    if (!date.isValid() || h > 23 || mi > 59 || sec > 59)
+        return 0;
+    *ok = true;
+    return QDate(1970, 1, 1).daysTo(date) * msecsPerDay + ((h * 60 + mi) * 60 + sec) * 1000 + ms;
+}
+
+} // namespace engine

@@ -1,0 +1,362 @@
+#include "PgConnection.h"
+
+#include "DbError.h"
+
+#include <libpq-fe.h>
+
+#include <QDateTime>
+
+#include <deque>
+#include <vector>
+
+namespace engine {
+
+namespace {
+
+// Type oids from pg_type.
+constexpr Oid boolOid = 16, int8Oid = 20, int2Oid = 21, int4Oid = 23, oidOid = 26, float4Oid = 700,
+              float8Oid = 701, numericOid = 1700, dateOid = 1082, timestampOid = 1114, timestamptzOid = 1184;
+
+DbError errorOf(PGconn* conn, const PGresult* res)
+{
+    if (res) {
+        const char* state = PQresultErrorField(res, PG_DIAG_SQLSTATE);
+        const char* primary = PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY);
+        const char* detail = PQresultErrorField(res, PG_DIAG_MESSAGE_DETAIL);
+        if (primary)
+            return DbError(QString::fromUtf8(primary), QString::fromLatin1(state ? state : ""),
+                           QString::fromUtf8(detail ? detail : ""));
+    }
+    QString msg = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
+    if (msg.isEmpty())
+        msg = QStringLiteral("connection to the database server lost");
+    return DbError(msg, PQstatus(conn) == CONNECTION_BAD ? QStringLiteral("08006") : QString());
+}
+
+enum class Kind { Integer, Real, Numeric, Bool, DateTime, Text };
+
+Kind kindOf(Oid oid)
+{
+    switch (oid) {
+    case int8Oid:
+    case int2Oid:
+    case int4Oid:
+    case oidOid:
+        return Kind::Integer;
+    case float4Oid:
+    case float8Oid:
+        return Kind::Real;
+    case numericOid:
+        return Kind::Numeric;
+    case boolOid:
+        return Kind::Bool;
+    case dateOid:
+    case timestampOid:
+    case timestamptzOid:
+        return Kind::DateTime;
+    default:
+        return Kind::Text;
+    }
+}
+
+} // namespace
+
+class PgCursor : public Cursor
+{
+public:
+    PgCursor(PgConnection* owner, PGresult* first) : owner_(owner), current_(first)
+    {
+        const int n = PQnfields(first);
+        for (int i = 0; i < n; ++i) {
+            names_ << QString::fromUtf8(PQfname(first, i));
+            kinds_.push_back(kindOf(PQftype(first, i)));
+        }
+        const ExecStatusType st = PQresultStatus(first);
+        if (st == PGRES_SINGLE_TUPLE) {
+            pending_ = true;
+            owner_->streaming_ = this;
+        } else {
+            if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK) {
+                const char* tuples = PQcmdTuples(first);
+                affected_ = tuples && *tuples ? QByteArray(tuples).toLongLong() : 0;
+            }
+            finishStream();
+        }
+    }
+
+    ~PgCursor() override
+    {
+        if (owner_ && owner_->streaming_ == this)
+            discardStream();
+        PQclear(current_);
+        for (PGresult* r : parked_)
+            PQclear(r);
+    }
+
+    int columnCount() const override { return int(names_.size()); }
+    QString columnName(int c) const override { return names_[c]; }
+    qint64 rowsAffected() const override { return affected_; }
+
+    bool fetch() override
+    {
+        if (pending_) {
+            pending_ = false;
+            return true;
+        }
+        PGresult* next = nullptr;
+        if (!parked_.empty()) {
+            next = parked_.front();
+            parked_.pop_front();
+        } else if (owner_ && owner_->streaming_ == this) {
+            next = takeResult();
+        }
+        PQclear(current_);
+        current_ = next;
+        return current_ != nullptr;
+    }
+
+    FieldType type(int c) const override
+    {
+        if (!current_ || PQgetisnull(current_, 0, c))
+            return FieldType::Null;
+        switch (kinds_[c]) {
+        case Kind::Integer:
+        case Kind::Bool:
+            return FieldType::Integer;
+        case Kind::Real:
+            return FieldType::Real;
+        case Kind::Numeric: {
+            // Whole numbers stay integers; a numeric with a scale reads as floating point.
+            const char* v = PQgetvalue(current_, 0, c);
+            for (; *v; ++v)
+                if (*v == '.' || *v == 'e' || *v == 'E' || *v == 'N' || *v == 'I')
+                    return FieldType::Real;
+            return PQgetlength(current_, 0, c) > 18 ? FieldType::Real : FieldType::Integer;
+        }
+        case Kind::DateTime:
+            return FieldType::DateTime;
+        case Kind::Text:
+            return FieldType::Text;
+        }
+        return FieldType::Text;
+    }
+    qint64 toInt64(int c) const override
+    {
+        const char* v = PQgetvalue(current_, 0, c);
+        if (kinds_[c] == Kind::Bool)
+            return *v == 't' ? 1 : 0;
+        return strtoll(v, nullptr, 10);
+    }
+    double toDouble(int c) const override { return strtod(PQgetvalue(current_, 0, c), nullptr); }
+    QByteArrayView utf8(int c) const override
+    {
+        return QByteArrayView(PQgetvalue(current_, 0, c), PQgetlength(current_, 0, c));
+    }
+    qint64 toWallMsecs(int c) const override
+    {
+        bool ok;
+        return parseWallMsecs(PQgetvalue(current_, 0, c), PQgetlength(current_, 0, c), &ok);
+    }
+
+    // Reads the rest of the streaming result into memory so that the connection is free again.
+    void park()
+    {
+        while (PGresult* r = takeResult())
+            parked_.push_back(r);
+    }
+
+    void detach() { owner_ = nullptr; }
+
+private:
+    PGresult* takeResult()
+    {
+        PGresult* r = PQgetResult(owner_->conn_);
+        if (!r) {
+            finishStream();
+            return nullptr;
+        }
+        const ExecStatusType st = PQresultStatus(r);
+        if (st == PGRES_SINGLE_TUPLE)
+            return r;
+        if (st == PGRES_TUPLES_OK || st == PGRES_COMMAND_OK) {
+            PQclear(r);
+            drainRest();
+            return nullptr;
+        }
+        const DbError err = errorOf(owner_->conn_, r);
+        PQclear(r);
+        drainRest();
+        throw err;
+    }
+
+    void drainRest()
+    {
+        while (PGresult* r = PQgetResult(owner_->conn_))
+            PQclear(r);
+        finishStream();
+    }
+
+    void finishStream()
+    {
+        if (owner_ && owner_->streaming_ == this)
+            owner_->streaming_ = nullptr;
+    }
+
+    // A cursor closed before its end reads and drops the rest: a cancel request could
+    // reach the server late and stop the next statement instead.
+    void discardStream() { drainRest(); }
+
+    PgConnection* owner_;
+    PGresult* current_;
+    std::deque<PGresult*> parked_;
+    QStringList names_;
+    std::vector<Kind> kinds_;
+    bool pending_ = false;
+    qint64 affected_ = 0;
+};
+
+PgConnection::PgConnection(const QString& conninfo, const QString& user, const QString& password)
+{
+    const QByteArray info = conninfo.toUtf8(), u = user.toUtf8(), p = password.toUtf8();
+    std::vector<const char*> keys{"dbname"}, values{info.constData()};
+    if (!user.isEmpty()) {
+        keys.push_back("user");
+        values.push_back(u.constData());
+    }
+    if (!password.isEmpty()) {
+        keys.push_back("password");
+        values.push_back(p.constData());
+    }
+    keys.push_back("client_encoding");
+    values.push_back("UTF8");
+    keys.push_back(nullptr);
+    values.push_back(nullptr);
+    conn_ = PQconnectdbParams(keys.data(), values.data(), 1);
+    if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
+        const QString msg = conn_ ? QString::fromUtf8(PQerrorMessage(conn_)).trimmed() : QStringLiteral("out of memory");
+        PQfinish(conn_);
+        conn_ = nullptr;
+        throw DbError(msg, QStringLiteral("08001"));
+    }
+    runScript(QStringLiteral("SET datestyle = 'ISO, YMD'; SET intervalstyle = 'iso_8601'"));
+}
+
+PgConnection::~PgConnection()
+{
+    if (streaming_)
+        streaming_->detach();
+    PQfinish(conn_);
+}
+
+void PgConnection::parkStreaming()
+{
+    if (streaming_)
+        streaming_->park();
+}
+
+bool PgConnection::inTransaction() const
+{
+    const_cast<PgConnection*>(this)->parkStreaming(); // a streaming result hides the transaction state
+    const auto st = PQtransactionStatus(conn_);
+    return st == PQTRANS_INTRANS || st == PQTRANS_INERROR;
+}
+
+void PgConnection::runScript(const QString& sql)
+{
+    parkStreaming();
+    PGresult* r = PQexec(conn_, sql.toUtf8().constData());
+    const ExecStatusType st = PQresultStatus(r);
+    if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK && st != PGRES_EMPTY_QUERY) {
+        const DbError err = errorOf(conn_, r);
+        PQclear(r);
+        throw err;
+    }
+    PQclear(r);
+}
+
+void PgConnection::enableRole(const QString& role, const QString&)
+{
+    // The login must be a member of the role; PostgreSQL asks no role password.
+    const QByteArray name = role.toLower().toUtf8();
+    char* quoted = PQescapeIdentifier(conn_, name.constData(), size_t(name.size()));
+    if (!quoted)
+        throw errorOf(conn_, nullptr);
+    const QString sql = QStringLiteral("SET ROLE %1").arg(QString::fromUtf8(quoted));
+    PQfreemem(quoted);
+    runScript(sql);
+}
+
+std::unique_ptr<Cursor> PgConnection::run(const QString& sql, const QVector<QVariant>& values)
+{
+    parkStreaming();
+    std::vector<QByteArray> texts(size_t(values.size()));
+    std::vector<const char*> ptrs(size_t(values.size()), nullptr);
+    std::vector<Oid> types(size_t(values.size()), 0);
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        const QVariant& v = values[i];
+        if (v.isNull())
+            continue;
+        switch (v.typeId()) {
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Long:
+        case QMetaType::ULong:
+        case QMetaType::Char:
+        case QMetaType::SChar:
+        case QMetaType::UChar:
+            texts[i] = QByteArray::number(v.toLongLong());
+            types[i] = int8Oid;
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            texts[i] = QByteArray::number(v.toDouble(), 'g', 17);
+            types[i] = float8Oid;
+            break;
+        case QMetaType::QDate:
+            texts[i] = v.toDate().toString(QStringLiteral("yyyy-MM-dd")).toLatin1() + " 00:00:00";
+            types[i] = timestampOid;
+            break;
+        case QMetaType::QDateTime:
+            texts[i] = wallText(v.toDateTime()).toLatin1();
+            types[i] = timestampOid;
+            break;
+        case QMetaType::QString:
+        case QMetaType::QByteArray:
+        case QMetaType::QChar:
+        case QMetaType::QTime:
+            // Left untyped so that the server reads it as the type its place asks for.
+            texts[i] = v.toString().toUtf8();
+            break;
+        default:
+            throw DbError(QStringLiteral("Unsupported parameter type %1").arg(QString::fromLatin1(v.typeName())));
+        }
+        ptrs[i] = texts[i].constData();
+    }
+    const QByteArray text = sql.toUtf8();
+    if (!PQsendQueryParams(conn_, text.constData(), int(values.size()), types.data(), ptrs.data(), nullptr, nullptr,
+                           0))
+        throw errorOf(conn_, nullptr);
+    PQsetSingleRowMode(conn_);
+    PGresult* first = PQgetResult(conn_);
+    const ExecStatusType st = first ? PQresultStatus(first) : PGRES_FATAL_ERROR;
+    if (st != PGRES_SINGLE_TUPLE && st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK && st != PGRES_EMPTY_QUERY) {
+        const DbError err = errorOf(conn_, first);
+        PQclear(first);
+        while (PGresult* r = PQgetResult(conn_))
+            PQclear(r);
+        throw err;
+    }
+    if (st != PGRES_SINGLE_TUPLE) {
+        // The statement is complete: read the end marker so the connection is free.
+        while (PGresult* r = PQgetResult(conn_))
+            PQclear(r);
+    }
+    return std::make_unique<PgCursor>(this, first);
+}
+
+} // namespace engine

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "Connection.h"
+
+typedef struct pg_conn PGconn;
+
+namespace engine {
+
+class PgCursor;
+
+class PgConnection : public Connection
+{
+public:
+    // conninfo: a libpq URI or key=value string; user and password override it when not empty.
+    PgConnection(const QString& conninfo, const QString& user, const QString& password);
+    ~PgConnection() override;
+
+    Backend backend() const override { return Backend::Postgres; }
+    std::unique_ptr<Cursor> run(const QString& sql, const QVector<QVariant>& values) override;
+    void runScript(const QString& sql) override;
+    bool inTransaction() const override;
+    void enableRole(const QString& role, const QString& password) override;
+
+    PGconn* native() const { return conn_; }
+
+private:
+    friend class PgCursor;
+    // Rows are streamed one at a time; a new command first parks the rest of the
+    // streaming result in its cursor, so several queries can be open at once.
+    void parkStreaming();
+
+    PGconn* conn_ = nullptr;
+    PgCursor* streaming_ = nullptr;
+};
+
+} // namespace engine

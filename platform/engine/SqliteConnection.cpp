@@ -1,0 +1,299 @@
+#include "SqliteConnection.h"
+
+#include "DbError.h"
+
+#include <sqlite3.h>
+
+#include <QDateTime>
+#include <QMutex>
+
+#include <vector>
+
+namespace engine {
+
+namespace {
+
+std::vector<std::function<void(sqlite3*)>>& hooks()
+{
+    static std::vector<std::function<void(sqlite3*)>> list;
+    return list;
+}
+
+[[noreturn]] void fail(sqlite3* db, int rc)
+{
+    const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+    const int code = db ? sqlite3_extended_errcode(db) : rc;
+    throw DbError(msg, QString::number(code));
+}
+
+enum class Declared { Other, Real, DateTime };
+
+Declared declaredKind(const char* decl)
+{
+    if (!decl)
+        return Declared::Other;
+    const QByteArray d = QByteArray(decl).toUpper();
+    if (d.contains("DATE") || d.contains("TIME"))
+        return Declared::DateTime;
+    if (d.contains("REAL") || d.contains("FLOA") || d.contains("DOUB"))
+        return Declared::Real;
+    return Declared::Other;
+}
+
+class SqliteCursor : public Cursor
+{
+public:
+    SqliteCursor(sqlite3* db, sqlite3_stmt* st) : db_(db), st_(st)
+    {
+        const int n = sqlite3_column_count(st_);
+        declared_.reserve(n);
+        for (int i = 0; i < n; ++i)
+            declared_.push_back(declaredKind(sqlite3_column_decltype(st_, i)));
+        step();
+        pending_ = hasRow_;
+        changes_ = n == 0 ? sqlite3_changes64(db_) : 0;
+    }
+    ~SqliteCursor() override { sqlite3_finalize(st_); }
+
+    int columnCount() const override { return int(declared_.size()); }
+    QString columnName(int c) const override { return QString::fromUtf8(sqlite3_column_name(st_, c)); }
+    qint64 rowsAffected() const override { return changes_; }
+
+    bool fetch() override
+    {
+        if (pending_) {
+            pending_ = false;
+            return true;
+        }
+        if (hasRow_)
+            step();
+        return hasRow_;
+    }
+
+    FieldType type(int c) const override
+    {
+        switch (sqlite3_column_type(st_, c)) {
+        case SQLITE_NULL:
+            return FieldType::Null;
+        case SQLITE_INTEGER:
+            return declared_[c] == Declared::Real ? FieldType::Real : FieldType::Integer;
+        case SQLITE_FLOAT:
+            return FieldType::Real;
+        case SQLITE_TEXT:
+            if (declared_[c] == Declared::DateTime) {
+                bool ok;
+                parseWallMsecs(reinterpret_cast<const char*>(sqlite3_column_text(st_, c)), sqlite3_column_bytes(st_, c),
+                               &ok);
+                if (ok)
+                    return FieldType::DateTime;
+            }
+            return FieldType::Text;
+        default:
+            return FieldType::Text;
+        }
+    }
+    qint64 toInt64(int c) const override { return sqlite3_column_int64(st_, c); }
+    double toDouble(int c) const override { return sqlite3_column_double(st_, c); }
+    QByteArrayView utf8(int c) const override
+    {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st_, c));
+        return QByteArrayView(p, sqlite3_column_bytes(st_, c));
+    }
+    qint64 toWallMsecs(int c) const override
+    {
+        bool ok;
+        return parseWallMsecs(reinterpret_cast<const char*>(sqlite3_column_text(st_, c)), sqlite3_column_bytes(st_, c),
+                              &ok);
+    }
+
+private:
+    void step()
+    {
+        const int rc = sqlite3_step(st_);
+        if (rc == SQLITE_ROW) {
+            hasRow_ = true;
+        } else if (rc == SQLITE_DONE) {
+            hasRow_ = false;
+        } else {
+            hasRow_ = false;
+            fail(db_, rc);
+        }
+    }
+
+    sqlite3* db_;
+    sqlite3_stmt* st_;
+    std::vector<Declared> declared_;
+    bool hasRow_ = false;
+    bool pending_ = false;
+    qint64 changes_ = 0;
+};
+
+void bindValue(sqlite3* db, sqlite3_stmt* st, int index, const QVariant& v)
+{
+    int rc = SQLITE_OK;
+    if (v.isNull()) {
+        rc = sqlite3_bind_null(st, index);
+    } else {
+        switch (v.typeId()) {
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Long:
+        case QMetaType::ULong:
+        case QMetaType::Char:
+        case QMetaType::SChar:
+        case QMetaType::UChar:
+            rc = sqlite3_bind_int64(st, index, v.toLongLong());
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            rc = sqlite3_bind_double(st, index, v.toDouble());
+            break;
+        case QMetaType::QDate:
+            rc = sqlite3_bind_text(st, index, (v.toDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00")).toUtf8().constData(), -1,
+                                   SQLITE_TRANSIENT);
+            break;
+        case QMetaType::QDateTime:
+            rc = sqlite3_bind_text(st, index, wallText(v.toDateTime()).toUtf8().constData(), -1, SQLITE_TRANSIENT);
+            break;
+        case QMetaType::QString:
+        case QMetaType::QByteArray:
+        case QMetaType::QChar:
+        case QMetaType::QTime: {
+            const QByteArray text = v.toString().toUtf8();
+            rc = sqlite3_bind_text64(st, index, text.constData(), sqlite3_uint64(text.size()), SQLITE_TRANSIENT,
+                                     SQLITE_UTF8);
+            break;
+        }
+        default:
+            throw DbError(QStringLiteral("Unsupported parameter type %1").arg(QString::fromLatin1(v.typeName())));
+        }
+    }
+    if (rc != SQLITE_OK)
+        fail(db, rc);
+}
+
+void userFunction(sqlite3_context* ctx, int, sqlite3_value**)
+{
+    const auto* user = static_cast<const QByteArray*>(sqlite3_user_data(ctx));
+    sqlite3_result_text(ctx, user->constData(), int(user->size()), SQLITE_TRANSIENT);
+}
+
+// Sequences live in the table qe_sequence. A value taken inside a transaction that
+// rolls back is given again later, which is safe: the rows that used it are gone too.
+void nextvalFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    sqlite3* db = sqlite3_context_db_handle(ctx);
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v3(db, "UPDATE qe_sequence SET value = value + increment WHERE name = lower(?1) RETURNING value",
+                                -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_result_error(ctx, sqlite3_errmsg(db), -1);
+        return;
+    }
+    sqlite3_bind_value(st, 1, argv[0]);
+    rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW) {
+        sqlite3_result_int64(ctx, sqlite3_column_int64(st, 0));
+        sqlite3_step(st);
+    } else if (rc == SQLITE_DONE) {
+        const QByteArray msg = "sequence " + QByteArray(reinterpret_cast<const char*>(sqlite3_value_text(argv[0]))) +
+                               " does not exist";
+        sqlite3_result_error(ctx, msg.constData(), -1);
+    } else {
+        sqlite3_result_error(ctx, sqlite3_errmsg(db), -1);
+    }
+    sqlite3_finalize(st);
+}
+
+} // namespace
+
+void SqliteConnection::addConnectionHook(std::function<void(sqlite3*)> hook)
+{
+    hooks().push_back(std::move(hook));
+}
+
+SqliteConnection::SqliteConnection(const QString& path, const QString& userName) : user_(userName.toUpper().toUtf8())
+{
+    if (path.isEmpty())
+        throw DbError(QStringLiteral("No database file given"));
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db_,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString msg = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+        throw DbError(QStringLiteral("%1: %2").arg(msg, path), QString::number(rc));
+    }
+    try {
+        sqlite3_busy_timeout(db_, 10000);
+        sqlite3_extended_result_codes(db_, 1);
+        runScript(QStringLiteral("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;"
+                                 "CREATE TABLE IF NOT EXISTS qe_sequence(name TEXT PRIMARY KEY, value INTEGER NOT NULL,"
+                                 " increment INTEGER NOT NULL DEFAULT 1)"));
+        sqlite3_create_function_v2(db_, "qe_user", 0, SQLITE_UTF8, &user_, userFunction, nullptr, nullptr, nullptr);
+        sqlite3_create_function_v2(db_, "qe_nextval", 1, SQLITE_UTF8, nullptr, nextvalFunction, nullptr, nullptr,
+                                   nullptr);
+        for (const auto& hook : hooks())
+            hook(db_);
+    } catch (...) {
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+        throw;
+    }
+}
+
+SqliteConnection::~SqliteConnection()
+{
+    sqlite3_close_v2(db_);
+}
+
+bool SqliteConnection::inTransaction() const
+{
+    return sqlite3_get_autocommit(db_) == 0;
+}
+
+void SqliteConnection::runScript(const QString& sql)
+{
+    char* err = nullptr;
+    const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &err);
+    if (rc != SQLITE_OK) {
+        const QString msg = QString::fromUtf8(err ? err : sqlite3_errstr(rc));
+        sqlite3_free(err);
+        throw DbError(msg, QString::number(sqlite3_extended_errcode(db_)));
+    }
+}
+
+std::unique_ptr<Cursor> SqliteConnection::run(const QString& sql, const QVector<QVariant>& values)
+{
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt* st = nullptr;
+    const char* tail = nullptr;
+    int rc = sqlite3_prepare_v3(db_, text.constData(), int(text.size()), 0, &st, &tail);
+    if (rc != SQLITE_OK)
+        fail(db_, rc);
+    if (!st)
+        throw DbError(QStringLiteral("Empty statement"));
+    for (const char* p = tail; p && *p; ++p) {
+        if (!isspace(static_cast<unsigned char>(*p)) && *p != ';') {
+            sqlite3_finalize(st);
+            throw DbError(QStringLiteral("Only one statement may be run at a time"));
+        }
+    }
+    try {
+        const int count = sqlite3_bind_parameter_count(st);
+        for (int i = 0; i < count && i < values.size(); ++i)
+            bindValue(db_, st, i + 1, values[i]);
+        return std::make_unique<SqliteCursor>(db_, st);
+    } catch (...) {
+        // The cursor owns the statement once constructed; a failure before that is ours.
+        sqlite3_finalize(st);
+        throw;
+    }
+}
+
+} // namespace engine

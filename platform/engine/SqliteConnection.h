@@ -1,0 +1,36 @@
+#pragma once
+
+#include "Connection.h"
+
+#include <functional>
+
+struct sqlite3;
+
+namespace engine {
+
+class SqliteConnection : public Connection
+{
+public:
+    // Opens (creating when missing) one database file in WAL mode.
+    SqliteConnection(const QString& path, const QString& userName);
+    ~SqliteConnection() override;
+
+    Backend backend() const override { return Backend::Sqlite; }
+    std::unique_ptr<Cursor> run(const QString& sql, const QVector<QVariant>& values) override;
+    void runScript(const QString& sql) override;
+    bool inTransaction() const override;
+    void enableRole(const QString&, const QString&) override {}
+
+    sqlite3* native() const { return db_; }
+    const QByteArray& userName() const { return user_; }
+
+    // Run on every SQLite connection the engine opens, after its own set-up:
+    // the plant database registers its server-side functions this way.
+    static void addConnectionHook(std::function<void(sqlite3*)> hook);
+
+private:
+    sqlite3* db_ = nullptr;
+    QByteArray user_;
+};
+
+} // namespace engine

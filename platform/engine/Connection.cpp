@@ -1,12 +1,23 @@
 #include "Connection.h"
 
 #include <QDateTime>
-#include <QTimeZone>
 
 namespace engine {
 
 namespace {
 constexpr qint64 msecsPerDay = 86400000;
+
+// Days since 1970-01-01 of a proleptic Gregorian date, without building a QDate:
+// the grids decode a million of these per search.
+qint64 daysFromCivil(int y, int m, int d)
+{
+    y -= m <= 2;
+    const qint64 era = (y >= 0 ? y : y - 399) / 400;
+    const int yoe = int(y - era * 400);
+    const int doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
 }
 
 QVariant Cursor::value(int column) const
@@ -79,11 +90,14 @@ qint64 parseWallMsecs(const char* s, qsizetype len, bool* ok)
                 ms += (s[k] - '0') * scale;
         }
     }
-    const QDate date(y, mo, d);
-    if (!date.isValid() || h > 23 || mi > 59 || sec > 59)
+    static constexpr int monthDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (mo < 1 || mo > 12 || d < 1 || d > monthDays[mo - 1] || h > 23 || mi > 59 || sec > 59)
+        return 0;
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    if (mo == 2 && d == 29 && !leap)
         return 0;
     *ok = true;
-    return QDate(1970, 1, 1).daysTo(date) * msecsPerDay + ((h * 60 + mi) * 60 + sec) * 1000 + ms;
+    return daysFromCivil(y, mo, d) * msecsPerDay + ((h * 60 + mi) * 60 + sec) * 1000 + ms;
 }
 
 } // namespace engine

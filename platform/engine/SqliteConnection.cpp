@@ -81,10 +81,9 @@ public:
             return FieldType::Real;
         case SQLITE_TEXT:
             if (declared_[c] == Declared::DateTime) {
-                bool ok;
-                parseWallMsecs(reinterpret_cast<const char*>(sqlite3_column_text(st_, c)), sqlite3_column_bytes(st_, c),
-                               &ok);
-                if (ok)
+                // A shape check is enough here; the full parse happens once, when the value is read.
+                const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st_, c));
+                if (sqlite3_column_bytes(st_, c) >= 10 && p[4] == '-' && p[7] == '-')
                     return FieldType::DateTime;
             }
             return FieldType::Text;

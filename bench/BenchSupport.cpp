@@ -1,0 +1,120 @@
+#include "BenchSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <libpq-fe.h>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace bench {
+
+namespace {
+
+QString adminUrl()
+{
+    return qEnvironmentVariable("QE_TEST_PG_URL");
+}
+
+bool adminExec(const QString& sql)
+{
+    PGconn* c = PQconnectdb(adminUrl().toUtf8().constData());
+    bool ok = PQstatus(c) == CONNECTION_OK;
+    if (ok) {
+        PGresult* r = PQexec(c, sql.toUtf8().constData());
+        ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+        if (!ok)
+            fprintf(stderr, "%s", PQresultErrorMessage(r));
+        PQclear(r);
+    } else {
+        fprintf(stderr, "%s", PQerrorMessage(c));
+    }
+    PQfinish(c);
+    return ok;
+}
+
+QString urlWithDatabase(const QString& conninfo, const QString& db)
+{
+    char* err = nullptr;
+    PQconninfoOption* opts = PQconninfoParse(conninfo.toUtf8().constData(), &err);
+    if (!opts) {
+        PQfreemem(err);
+        return {};
+    }
+    QStringList parts;
+    for (PQconninfoOption* o = opts; o->keyword; ++o)
+        if (o->val && *o->val && QByteArray(o->keyword) != "dbname")
+            parts << QString::fromUtf8(o->keyword) + u'=' +
+                         QString::fromLatin1(QUrl::toPercentEncoding(QString::fromUtf8(o->val)));
+    PQconninfoFree(opts);
+    return QStringLiteral("postgresql:///%1?%2").arg(db, parts.join(u'&'));
+}
+
+} // namespace
+
+bool createTarget(const QString& backend, Target* out)
+{
+    out->backend = backend;
+    if (backend == QLatin1String("sqlite")) {
+        const QString dir = QDir::tempPath() + QStringLiteral("/qe-bench-%1").arg(getpid());
+        QDir().mkpath(dir);
+        const QString path = dir + QStringLiteral("/bench.db");
+        QFile::remove(path);
+        out->driver = QStringLiteral("SQLITE");
+        out->url = QStringLiteral("sqlite:") + path;
+        out->params = {QStringLiteral("SERVER NAME=") + path};
+        return true;
+    }
+    if (adminUrl().isEmpty()) {
+        fprintf(stderr, "PostgreSQL not available: QE_TEST_PG_URL is not set (scripts/bench sets it)\n");
+        return false;
+    }
+    const QString name = QStringLiteral("qe_bench_%1").arg(getpid());
+    if (!adminExec(QStringLiteral("CREATE DATABASE %1").arg(name)))
+        return false;
+    out->driver = QStringLiteral("POSTGRESQL");
+    out->url = urlWithDatabase(adminUrl(), name);
+    out->params = {QStringLiteral("SERVER NAME=") + out->url};
+    return true;
+}
+
+void dropTarget(const Target& target)
+{
+    if (target.backend == QLatin1String("sqlite")) {
+        QDir(QDir::tempPath() + QStringLiteral("/qe-bench-%1").arg(getpid())).removeRecursively();
+        return;
+    }
+    adminExec(QStringLiteral("DROP DATABASE IF EXISTS qe_bench_%1 WITH (FORCE)").arg(getpid()));
+}
+
+double seconds(const std::function<void()>& work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void bestOf(int runs, const std::function<void()>& a, double* bestA, const std::function<void()>& b, double* bestB)
+{
+    *bestA = *bestB = 1e300;
+    for (int i = 0; i < runs; ++i) {
+        *bestA = std::min(*bestA, seconds(a));
+        *bestB = std::min(*bestB, seconds(b));
+    }
+}
+
+long residentKb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return 0;
+}
+
+} // namespace bench

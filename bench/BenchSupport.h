@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+#include <functional>
+
+// Shared pieces of the benchmarks: a scratch database per backend, a clock, memory readings.
+namespace bench {
+
+struct Target
+{
+    QString backend; // "sqlite" or "postgresql"
+    QString driver;
+    QStringList params;
+    QString url;
+};
+
+// Creates an empty database on the backend; PostgreSQL needs QE_TEST_PG_URL (scripts/bench sets it).
+// Returns false with a note on stderr when the backend is not available.
+bool createTarget(const QString& backend, Target* out);
+void dropTarget(const Target& target);
+
+double seconds(const std::function<void()>& work);
+// Best of `runs` timings, alternating a and b so that both see the same machine state.
+void bestOf(int runs, const std::function<void()>& a, double* bestA, const std::function<void()>& b, double* bestB);
+long residentKb();
+
+} // namespace bench

@@ -1,0 +1,28 @@
+# shellcheck shell=bash
+# Debian packages the scripts need (build, tests, benchmarks, demo), and their installer.
+# Sourced by scripts/test, scripts/bench and scripts/demo.
+
+QE_PACKAGES=(
+  cmake ninja-build g++ pkg-config
+  qt6-base-dev qt6-multimedia-dev qt6-translations-l10n
+  libsqlite3-dev libpq-dev postgresql
+  libxlsxwriter-dev libgsf-1-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  python3-openpyxl python3-xlrd poppler-utils
+  fonts-liberation2 fonts-dejavu-core
+)
+
+# Installs the packages of QE_PACKAGES that are not installed yet; does nothing when all are.
+qe_install_missing() {
+  local pkg missing=()
+  for pkg in "${QE_PACKAGES[@]}"; do
+    [[ $(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null) == "install ok installed" ]] || missing+=("$pkg")
+  done
+  ((${#missing[@]})) || return 0
+
+  local sudo=()
+  ((EUID == 0)) || sudo=(sudo)
+  echo "Installing: ${missing[*]}"
+  "${sudo[@]}" apt-get update
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+}

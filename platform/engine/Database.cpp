@@ -37,8 +37,6 @@ Database::Database(const QString& databaseName, const QString& driverName) : dri
 Database::~Database()
 {
     close();
-    for (Query* q : queries_)
-        q->database_ = nullptr;
     if (!name_.isEmpty() && aliases().value(name_.toUpper()) == this)
         aliases().remove(name_.toUpper());
 }

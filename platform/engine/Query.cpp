@@ -7,7 +7,7 @@ namespace engine {
 
 Query::Query(const QString& databaseName) : alias_(databaseName) {}
 
-Query::Query(Database& database) : alias_(database.databaseName()), database_(&database) {}
+Query::Query(Database& database) : alias_(database.databaseName()), fixed_(&database) {}
 
 Query::~Query()
 {
@@ -52,14 +52,10 @@ QVariant Query::param(const QString& name) const
 
 Database& Query::resolveDatabase()
 {
-    if (!database_ || database_->databaseName().compare(alias_, Qt::CaseInsensitive) != 0) {
-        if (database_)
-            database_->unregisterQuery(this);
-        database_ = Database::find(alias_);
-    }
-    if (!database_)
+    Database* db = fixed_ ? fixed_ : Database::find(alias_);
+    if (!db)
         throw DbError(QStringLiteral("Unknown database: %1").arg(alias_));
-    return *database_;
+    return *db;
 }
 
 std::unique_ptr<Cursor> Query::run()
@@ -70,14 +66,17 @@ std::unique_ptr<Cursor> Query::run()
     for (const QString& name : text_.paramNames())
         if (!values_.contains(SqlText::normalizedName(name)))
             throw DbError(QStringLiteral("No value for parameter '%1'").arg(name));
-    Connection& connection = resolveDatabase().connection();
+    Database& database = resolveDatabase();
+    Connection& connection = database.connection();
     const Dialect::Rendered rendered = connection.dialect().render(text_);
     QVector<QVariant> values;
     values.reserve(rendered.params.size());
     for (const QString& name : rendered.params)
         values << values_.value(SqlText::normalizedName(name));
     finalSql_ = rendered.sql;
-    return connection.run(rendered.sql, values);
+    std::unique_ptr<Cursor> cursor = connection.run(rendered.sql, values);
+    database_ = &database;
+    return cursor;
 }
 
 void Query::open()
@@ -98,6 +97,7 @@ void Query::open()
 qint64 Query::execute()
 {
     std::unique_ptr<Cursor> cursor = run();
+    database_ = nullptr; // nothing stays open
     rowsAffected_ = cursor->rowsAffected();
     return rowsAffected_;
 }
@@ -109,6 +109,7 @@ void Query::close()
     eof_ = true;
     if (database_)
         database_->unregisterQuery(this);
+    database_ = nullptr;
     cursor_.reset();
 }
 

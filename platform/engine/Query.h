@@ -61,7 +61,8 @@ private:
     void requireRow() const;
 
     QString alias_;
-    Database* database_ = nullptr;
+    Database* fixed_ = nullptr;    // given at construction; otherwise the alias is looked up at each run
+    Database* database_ = nullptr; // the database the open cursor belongs to
     QString sql_;
     SqlText text_;
     QHash<QString, QVariant> values_; // by upper-case name; present = assigned

@@ -116,6 +116,23 @@ TEST_P(DatabaseComponent, closeDatasetsClosesEveryOpenQuery)
     EXPECT_EQ(db->openDatasetCount(), 0);
 }
 
+TEST_P(DatabaseComponent, aliasQueryOutlivesItsComponent)
+{
+    QE_SCRATCH(scratch, GetParam());
+    Query q("Data_Base");
+    q.setSql("SELECT 7 FROM DUAL");
+    {
+        auto first = scratch.component("Data_Base");
+        q.open();
+        EXPECT_EQ(q.value(0).toLongLong(), 7);
+    } // destroying the component closes the query and forgets it
+    EXPECT_FALSE(q.isOpen());
+    EXPECT_THROW(q.open(), DbError);
+    auto second = scratch.component("DATA_BASE");
+    q.open(); // reaches the new component under the same alias
+    EXPECT_EQ(q.value(0).toLongLong(), 7);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, DatabaseComponent, testing::ValuesIn(kBackends));
 
 struct OpenFailure

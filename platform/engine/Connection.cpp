@@ -1,5 +1,7 @@
 #include "Connection.h"
 
+#include "DbError.h"
+
 #include <QDateTime>
 
 namespace engine {
@@ -35,6 +37,41 @@ QVariant Cursor::value(int column) const
         return QVariant(wallDateTime(toWallMsecs(column)));
     }
     return {};
+}
+
+BindKind bindKindOf(const QVariant& v)
+{
+    if (v.isNull())
+        return BindKind::Null;
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        return BindKind::Integer;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return BindKind::Real;
+    case QMetaType::QDate:
+        return BindKind::Date;
+    case QMetaType::QDateTime:
+        return BindKind::DateTime;
+    case QMetaType::QString:
+    case QMetaType::QByteArray:
+    case QMetaType::QChar:
+    case QMetaType::QTime:
+        return BindKind::Text;
+    default:
+        throw DbError(QStringLiteral("Unsupported parameter type %1").arg(QString::fromLatin1(v.typeName())));
+    }
 }
 
 QString wallText(const QDateTime& dt)

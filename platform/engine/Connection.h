@@ -57,6 +57,11 @@ public:
     void execute(const QString& sql) { run(sql, {}); }
 };
 
+// How a bound value travels to the server.
+enum class BindKind { Null, Integer, Real, Date, DateTime, Text };
+// Throws DbError for a type no backend takes.
+BindKind bindKindOf(const QVariant& value);
+
 // Wall-clock date-times travel as naive text "yyyy-MM-dd HH:mm:ss[.zzz]".
 QString wallText(const QDateTime& dt);
 qint64 parseWallMsecs(const char* text, qsizetype len, bool* ok);

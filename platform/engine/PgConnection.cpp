@@ -294,46 +294,29 @@ std::unique_ptr<Cursor> PgConnection::run(const QString& sql, const QVector<QVar
     std::vector<Oid> types(size_t(values.size()), 0);
     for (qsizetype i = 0; i < values.size(); ++i) {
         const QVariant& v = values[i];
-        if (v.isNull())
+        switch (bindKindOf(v)) {
+        case BindKind::Null:
             continue;
-        switch (v.typeId()) {
-        case QMetaType::Bool:
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-        case QMetaType::Long:
-        case QMetaType::ULong:
-        case QMetaType::Char:
-        case QMetaType::SChar:
-        case QMetaType::UChar:
+        case BindKind::Integer:
             texts[i] = QByteArray::number(v.toLongLong());
             types[i] = int8Oid;
             break;
-        case QMetaType::Double:
-        case QMetaType::Float:
+        case BindKind::Real:
             texts[i] = QByteArray::number(v.toDouble(), 'g', 17);
             types[i] = float8Oid;
             break;
-        case QMetaType::QDate:
-            texts[i] = v.toDate().toString(QStringLiteral("yyyy-MM-dd")).toLatin1() + " 00:00:00";
+        case BindKind::Date:
+            texts[i] = v.toDate().toString(QStringLiteral("yyyy-MM-dd 00:00:00")).toLatin1();
             types[i] = timestampOid;
             break;
-        case QMetaType::QDateTime:
+        case BindKind::DateTime:
             texts[i] = wallText(v.toDateTime()).toLatin1();
             types[i] = timestampOid;
             break;
-        case QMetaType::QString:
-        case QMetaType::QByteArray:
-        case QMetaType::QChar:
-        case QMetaType::QTime:
+        case BindKind::Text:
             // Left untyped so that the server reads it as the type its place asks for.
             texts[i] = v.toString().toUtf8();
             break;
-        default:
-            throw DbError(QStringLiteral("Unsupported parameter type %1").arg(QString::fromLatin1(v.typeName())));
         }
         ptrs[i] = texts[i].constData();
     }

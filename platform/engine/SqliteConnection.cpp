@@ -129,48 +129,30 @@ private:
 
 void bindValue(sqlite3* db, sqlite3_stmt* st, int index, const QVariant& v)
 {
+    auto bindText = [&](const QByteArray& text) {
+        return sqlite3_bind_text64(st, index, text.constData(), sqlite3_uint64(text.size()), SQLITE_TRANSIENT,
+                                   SQLITE_UTF8);
+    };
     int rc = SQLITE_OK;
-    if (v.isNull()) {
+    switch (bindKindOf(v)) {
+    case BindKind::Null:
         rc = sqlite3_bind_null(st, index);
-    } else {
-        switch (v.typeId()) {
-        case QMetaType::Bool:
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-        case QMetaType::Long:
-        case QMetaType::ULong:
-        case QMetaType::Char:
-        case QMetaType::SChar:
-        case QMetaType::UChar:
-            rc = sqlite3_bind_int64(st, index, v.toLongLong());
-            break;
-        case QMetaType::Double:
-        case QMetaType::Float:
-            rc = sqlite3_bind_double(st, index, v.toDouble());
-            break;
-        case QMetaType::QDate:
-            rc = sqlite3_bind_text(st, index, (v.toDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00")).toUtf8().constData(), -1,
-                                   SQLITE_TRANSIENT);
-            break;
-        case QMetaType::QDateTime:
-            rc = sqlite3_bind_text(st, index, wallText(v.toDateTime()).toUtf8().constData(), -1, SQLITE_TRANSIENT);
-            break;
-        case QMetaType::QString:
-        case QMetaType::QByteArray:
-        case QMetaType::QChar:
-        case QMetaType::QTime: {
-            const QByteArray text = v.toString().toUtf8();
-            rc = sqlite3_bind_text64(st, index, text.constData(), sqlite3_uint64(text.size()), SQLITE_TRANSIENT,
-                                     SQLITE_UTF8);
-            break;
-        }
-        default:
-            throw DbError(QStringLiteral("Unsupported parameter type %1").arg(QString::fromLatin1(v.typeName())));
-        }
+        break;
+    case BindKind::Integer:
+        rc = sqlite3_bind_int64(st, index, v.toLongLong());
+        break;
+    case BindKind::Real:
+        rc = sqlite3_bind_double(st, index, v.toDouble());
+        break;
+    case BindKind::Date:
+        rc = bindText(v.toDate().toString(QStringLiteral("yyyy-MM-dd 00:00:00")).toUtf8());
+        break;
+    case BindKind::DateTime:
+        rc = bindText(wallText(v.toDateTime()).toUtf8());
+        break;
+    case BindKind::Text:
+        rc = bindText(v.toString().toUtf8());
+        break;
     }
     if (rc != SQLITE_OK)
         fail(db, rc);

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <stdexcept>
+
+namespace plantdb {
+
+// A request qc-plant refuses before touching anything; what() says why.
+class BadRequest : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct PlantRequest
+{
+    QString url;       // sqlite:PATH or postgresql://...
+    qint64 labels = 0; // > 0
+    quint64 seed = 1;
+    bool replace = false; // drop what the database holds first
+};
+
+// Builds a demo plant all-or-nothing: one transaction on the target (a new
+// SQLite file is removed again on failure), so a refused or failed build
+// leaves the database as it was.
+class PlantBuilder
+{
+public:
+    using Log = std::function<void(const QString&)>;
+
+    static void create(const PlantRequest& request, const Log& log = {});
+    static QString stats(const QString& url);
+
+    // Throws BadRequest for a non-positive label count or an unknown URL scheme.
+    static void validate(const PlantRequest& request);
+};
+
+} // namespace plantdb

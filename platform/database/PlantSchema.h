@@ -1,0 +1,47 @@
+#pragma once
+
+#include <Connection.h>
+
+#include <QString>
+#include <QStringList>
+
+namespace plantdb {
+
+// Creates the plant's tables, views, server objects and indexes on a connection
+// of either backend. The table and view texts are written once (sql/*.sql) and
+// rendered per backend; the server objects have one script per backend.
+class PlantSchema
+{
+public:
+    // Tables, views, sequences, server objects and the message rules; no search indexes.
+    // For a bulk load, PostgreSQL's foreign keys can wait for addDeferredForeignKeys:
+    // checked once over the loaded tables instead of row by row.
+    static void createTables(engine::Connection& c, bool deferForeignKeys = false);
+    static void addDeferredForeignKeys(engine::Connection& c);
+    // The search indexes: separate so a bulk load can run before them.
+    static void createIndexes(engine::Connection& c);
+    static void create(engine::Connection& c)
+    {
+        createTables(c);
+        createIndexes(c);
+    }
+
+    // Moves every sequence past the greatest key its table holds (after a bulk load).
+    static void syncSequences(engine::Connection& c);
+
+    // True when the database holds no table of its own (the engine's bookkeeping aside).
+    static bool isEmpty(engine::Connection& c);
+    // Drops everything the database holds, so a plant can be built again.
+    static void dropAll(engine::Connection& c);
+
+    // Every plant table as SCHEMA.NAME, in creation order (parents before children).
+    static const QStringList& tableNames();
+
+    // A common script in the backend's dialect.
+    static QString render(engine::Backend backend, const QString& script);
+    static QString script(const QString& name); // the text of sql/<name>
+    // ALTER TABLE statements adding the column references of tables.sql (PostgreSQL).
+    static QStringList foreignKeys();
+};
+
+} // namespace plantdb

@@ -1,0 +1,89 @@
+// qc-plant: builds and describes demo plants for the quality-control module.
+#include <PlantBuilder.h>
+
+#include <DbError.h>
+
+#include <QCoreApplication>
+#include <QStringList>
+
+#include <cstdio>
+
+namespace {
+
+int usage()
+{
+    std::fputs("usage: qc-plant create --db URL --labels N [--seed S] [--replace] [--quiet]\n"
+               "       qc-plant stats --db URL\n"
+               "URL: sqlite:PATH or postgresql://...\n",
+               stderr);
+    return 2;
+}
+
+void err(const QString& text)
+{
+    std::fprintf(stderr, "qc-plant: %s\n", text.toLocal8Bit().constData());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    if (args.isEmpty())
+        return usage();
+    const QString command = args.takeFirst();
+    plantdb::PlantRequest request;
+    bool quiet = false, labelsGiven = false;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        const bool hasValue = i + 1 < args.size();
+        bool ok = true;
+        if (a == QLatin1String("--db") && hasValue) {
+            request.url = args[++i];
+        } else if (a == QLatin1String("--labels") && hasValue) {
+            request.labels = args[++i].toLongLong(&ok);
+            labelsGiven = true;
+            if (!ok) {
+                err(QStringLiteral("the label count must be a positive number (got \"%1\")").arg(args[i]));
+                return 2;
+            }
+        } else if (a == QLatin1String("--seed") && hasValue) {
+            request.seed = args[++i].toULongLong(&ok);
+            if (!ok) {
+                err(QStringLiteral("the seed must be a non-negative number (got \"%1\")").arg(args[i]));
+                return 2;
+            }
+        } else if (a == QLatin1String("--replace")) {
+            request.replace = true;
+        } else if (a == QLatin1String("--quiet")) {
+            quiet = true;
+        } else {
+            err(QStringLiteral("unknown argument \"%1\"").arg(a));
+            return usage();
+        }
+    }
+    if (request.url.isEmpty() || (command == QLatin1String("create") && !labelsGiven))
+        return usage();
+
+    try {
+        if (command == QLatin1String("create")) {
+            plantdb::PlantBuilder::create(request, [quiet](const QString& line) {
+                if (!quiet)
+                    std::printf("%s\n", line.toLocal8Bit().constData());
+                std::fflush(stdout);
+            });
+        } else if (command == QLatin1String("stats")) {
+            std::fputs(plantdb::PlantBuilder::stats(request.url).toUtf8().constData(), stdout);
+        } else {
+            return usage();
+        }
+    } catch (const plantdb::BadRequest& e) {
+        err(QString::fromStdString(e.what()));
+        return 2;
+    } catch (const engine::DbError& e) {
+        err(e.message());
+        return 1;
+    }
+    return 0;
+}

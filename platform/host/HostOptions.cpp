@@ -1,0 +1,47 @@
+#include "HostOptions.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+HostOptions HostOptions::parse(const QStringList& arguments)
+{
+    QCommandLineParser p;
+    p.setApplicationDescription(QStringLiteral("Substitute ERP host: opens the plant database and the quality-control "
+                                               "workbench of libbloqueio_producao.so."));
+    p.addHelpOption();
+    const QCommandLineOption db(QStringLiteral("db"),
+                                QStringLiteral("Plant database: sqlite:PATH or postgresql://... "
+                                               "(default: the demo plant)."),
+                                QStringLiteral("URL"));
+    const QCommandLineOption modal(QStringLiteral("modal"), QStringLiteral("Open the workbench modally (default)."));
+    const QCommandLineOption noModal(QStringLiteral("no-modal"),
+                                     QStringLiteral("Open the workbench without blocking."));
+    const QCommandLineOption shot(QStringLiteral("screenshot"),
+                                  QStringLiteral("Write the shown workbench to FILE.png and close it."),
+                                  QStringLiteral("FILE"));
+    const QCommandLineOption module(QStringLiteral("module"), QStringLiteral("The module library to load."),
+                                    QStringLiteral("PATH"));
+    const QCommandLineOption language(QStringLiteral("language"),
+                                      QStringLiteral("Session language: 1 Portuguese, 2 Spanish, 3 English."),
+                                      QStringLiteral("N"), QStringLiteral("1"));
+    const QCommandLineOption company(QStringLiteral("company"), QStringLiteral("The session's default company."),
+                                     QStringLiteral("CODE"), QStringLiteral("1"));
+    p.addOptions({db, modal, noModal, shot, module, language, company});
+    p.process(arguments);
+
+    if (p.isSet(modal) && p.isSet(noModal))
+        p.showHelp(2);
+    HostOptions o;
+    o.databaseUrl = p.value(db);
+    o.modal = !p.isSet(noModal);
+    o.screenshot = p.value(shot);
+    o.modulePath = p.value(module);
+    bool ok = false;
+    o.language = p.value(language).toInt(&ok);
+    if (!ok)
+        p.showHelp(2);
+    o.company = p.value(company).toInt(&ok);
+    if (!ok)
+        p.showHelp(2);
+    return o;
+}

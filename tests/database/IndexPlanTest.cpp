@@ -1,0 +1,119 @@
+#include <PlantBuilder.h>
+#include <ScratchDatabase.h>
+#include <SqliteServerObjects.h>
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+
+// The searches of the module read labels through indexes: the plans of both
+// backends, on a generated plant, never scan the label table or the history.
+
+namespace {
+
+constexpr qint64 kLabels = 30000;
+
+class IndexPlanTest : public testing::TestWithParam<const char*>
+{
+protected:
+    // The plan of an Oracle-style statement, one line per step.
+    static QString plan(engine::Connection& c, const QString& sql, const QVector<QVariant>& values)
+    {
+        const QString rendered = c.dialect().render(engine::SqlText(sql)).sql;
+        const bool pg = c.backend() == engine::Backend::Postgres;
+        auto cur = c.run((pg ? QStringLiteral("EXPLAIN ") : QStringLiteral("EXPLAIN QUERY PLAN ")) + rendered, values);
+        QStringList lines;
+        while (cur->fetch())
+            lines << QString::fromUtf8(cur->utf8(pg ? 0 : 3));
+        return lines.join(u'\n');
+    }
+    static bool scans(engine::Connection& c, const QString& plan, const char* table, const char* alias)
+    {
+        if (c.backend() == engine::Backend::Postgres)
+            return plan.contains(QStringLiteral("Seq Scan on %1").arg(QLatin1String(table)));
+        return plan.contains(QStringLiteral("SCAN %1\n").arg(QLatin1String(alias))) ||
+               plan.endsWith(QStringLiteral("SCAN %1").arg(QLatin1String(alias))) ||
+               plan.contains(QStringLiteral("SCAN %1 ").arg(QLatin1String(alias)));
+    }
+};
+
+TEST_P(IndexPlanTest, theCurrentBlockOfOneLabelIsAnIndexProbe)
+{
+    QE_SCRATCH(scratch, GetParam());
+    plantdb::PlantBuilder::create({scratch.url(), kLabels, 1, false});
+    plantdb::installServerObjects();
+    auto c = scratch.connect();
+    const QString p = plan(*c,
+                           "SELECT H.ID_HIST_BLOQUEIO_LOTE_ENTRADA, H.DESCRICAO_MOTIVO_BLOQUEIO"
+                           " FROM QUARN_PCP.V_HIST_BLOQUEIO_LOTE_ENTRADA H WHERE H.ID_LOTE_ENTRADA = :ID",
+                           {qint64(1234)});
+    EXPECT_FALSE(scans(*c, p, "hist_bloqueio_lote_entrada", "H")) << p.toStdString();
+    EXPECT_FALSE(scans(*c, p, "hist_bloqueio_lote_entrada", "L")) << p.toStdString();
+    EXPECT_TRUE(p.contains(QStringLiteral("ix_hble_lote_data"), Qt::CaseInsensitive)) << p.toStdString();
+}
+
+struct Filter
+{
+    const char* name;
+    const char* joins;
+    const char* predicate;
+    QVariant value;
+};
+
+TEST_P(IndexPlanTest, theLabelSearchByCompanyWarehouseAndEachFilterUsesAnIndex)
+{
+    QE_SCRATCH(scratch, GetParam());
+    plantdb::PlantBuilder::create({scratch.url(), kLabels, 1, false});
+    plantdb::installServerObjects();
+    auto c = scratch.connect();
+    const QDateTime day(QDate(2026, 1, 6), QTime(0, 0));
+    const Filter filters[] = {
+        {"warehouse only", "", "1 = 1", QVariant()},
+        {"line", "", "LE.ID_LINHA_PRODUCAO = :V", qint64(1)},
+        {"production date", "", "LE.DATA_PRODUCAO BETWEEN :V AND :V", day},
+        {"slaughter date", "", "LE.DATA_ABATE BETWEEN :V AND :V", day},
+        {"chamber", "", "LE.ID_CAMARA = :V", qint64(1)},
+        {"address", "", "LE.ID_ENDERECO_ALMOXARIFADO = :V", qint64(3)},
+        {"pallet", "", "LE.ID_PALLET = :V", qint64(2)},
+        {"production order", "", "LE.ID_TABELA_PCP = :V", qint64(7)},
+        {"sales order", "", "LE.ID_ORDEM_VENDA = :V", qint64(3)},
+        {"label number", "", "LE.NUMERO_CAIXA = :V", QStringLiteral("0000000001")},
+        {"origin reception", "", "LE.ID_RECEPCAO_ORIGEM = :V", qint64(1)},
+        {"traced origin", "", "LE.ID_RASTREIO_ORIGEM = :V", qint64(1)},
+        {"product", "JOIN QUARN_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = LE.SEQUENCIAL_PRODUTO",
+         "PR.CODIGO_PRODUTO = :V", qint64(1007)},
+        {"reception",
+         "JOIN QUARN_VEN.ITEM_RECEPCAO_PRODUTO IP ON IP.ID_ITEM_RECEPCAO_PRODUTO = LE.ID_ITEM_RECEPCAO_PRODUTO",
+         "IP.ID_RECEPCAO_PRODUTO = :V", qint64(1)},
+        {"occurrence report",
+         "JOIN QUARN_VEN.ITEM_LOTE_DEVOLUCAO ID ON ID.ID_ITEM_LOTE_DEVOLUCAO = LE.ID_ITEM_LOTE_DEVOLUCAO"
+         " JOIN QUARN_VEN.LOTE_DEVOLUCAO LD ON LD.ID_LOTE_DEVOLUCAO = ID.ID_LOTE_DEVOLUCAO",
+         "LD.ID_BOLETIM_OCORRENCIA_DEV = :V", qint64(1)},
+        {"origin document",
+         "JOIN QUARN_PCP.RECEPCAO_ITEM_RASTREADO IR ON IR.ID_RECEPCAO_ITEM_RASTREADO = LE.ID_RASTREIO_ORIGEM",
+         "IR.DOCUMENTO = :V", QStringLiteral("GTA-000001")},
+        {"block date", "JOIN QUARN_PCP.V_HIST_BLOQUEIO_LOTE_ENTRADA H ON H.ID_LOTE_ENTRADA = LE.ID_LOTE_ENTRADA",
+         "H.DATA_OPERACAO BETWEEN :V AND :V", day},
+    };
+    for (const Filter& f : filters) {
+        const QString sql =
+            QStringLiteral("SELECT LE.ID_LOTE_ENTRADA, LE.PESO FROM QUARN_PCP.LOTE_ENTRADA LE"
+                           " JOIN QUARN_MAT.ALMOXARIFADO AL ON AL.CODIGO_ALMOXARIFADO = LE.CODIGO_ALMOXARIFADO"
+                           " %1 WHERE AL.CODIGO_EMPRESA = :E AND LE.CODIGO_ALMOXARIFADO = :A AND %2")
+                .arg(QLatin1String(f.joins), QLatin1String(f.predicate));
+        QVector<QVariant> values{qint64(1), qint64(11)};
+        if (!f.value.isNull())
+            values << f.value;
+        const QString p = plan(*c, sql, values);
+        EXPECT_FALSE(scans(*c, p, "lote_entrada", "LE")) << f.name << ":\n" << p.toStdString();
+        EXPECT_FALSE(scans(*c, p, "hist_bloqueio_lote_entrada", "L")) << f.name << ":\n" << p.toStdString();
+    }
+    // The detector itself: a filter no index serves is seen scanning.
+    const QString unindexed =
+        plan(*c, "SELECT LE.ID_LOTE_ENTRADA FROM QUARN_PCP.LOTE_ENTRADA LE WHERE LE.TARA_TOTAL > :V", {0.9});
+    EXPECT_TRUE(scans(*c, unindexed, "lote_entrada", "LE")) << unindexed.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, IndexPlanTest, testing::ValuesIn(kBackends));
+
+} // namespace

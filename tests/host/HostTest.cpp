@@ -1,0 +1,81 @@
+#include <PlantScratch.h>
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace {
+
+class ErpHost : public testing::TestWithParam<const char*>
+{
+};
+
+struct HostRun
+{
+    int exitCode = -1;
+    QString errors;
+};
+
+HostRun runHost(const QStringList& arguments)
+{
+    QProcess host;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("QC_CONFIG", "/nonexistent/modulo.ini");
+    host.setProcessEnvironment(env);
+    host.start(QStringLiteral(QC_ERP_HOST), arguments);
+    HostRun r;
+    if (!host.waitForFinished(120000)) {
+        host.kill();
+        host.waitForFinished();
+        r.errors = QStringLiteral("erp-host did not finish");
+        return r;
+    }
+    r.exitCode = host.exitStatus() == QProcess::NormalExit ? host.exitCode() : -1;
+    r.errors = QString::fromUtf8(host.readAllStandardError());
+    return r;
+}
+
+// The host opens the plant, hands over its session, shows the workbench and writes its picture.
+TEST_P(ErpHost, showsTheWorkbenchAndWritesItsPicture)
+{
+    QC_PLANT(plant, GetParam());
+    QTemporaryDir dir;
+    for (const char* mode : {"--modal", "--no-modal"}) {
+        SCOPED_TRACE(mode);
+        const QString png = dir.filePath(QStringLiteral("workbench%1.png").arg(mode));
+        const HostRun r = runHost({"--db", plant.scratch().url(), mode, "--screenshot", png});
+        ASSERT_EQ(r.exitCode, 0) << r.errors.toStdString();
+        const QImage picture(png);
+        ASSERT_FALSE(picture.isNull());
+        EXPECT_GE(picture.width(), 400);
+        EXPECT_GE(picture.height(), 300);
+    }
+}
+
+TEST_P(ErpHost, failuresEndTheHostWithTheirReason)
+{
+    QC_PLANT(plant, GetParam());
+    const struct
+    {
+        QStringList arguments;
+        const char* reason;
+    } cases[] = {
+        {{"--db", plant.scratch().url(), "--module", "/nonexistent/libbloqueio_producao.so"}, "/nonexistent/"},
+        {{"--db", "sqlite:/nonexistent/plant.db"}, "cannot open the plant database"},
+        {{"--db", "oracle://plant"}, "cannot open the plant database"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const HostRun r = runHost(c.arguments);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_TRUE(r.errors.contains("erp-host: ") && r.errors.contains(c.reason)) << r.errors.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, ErpHost, testing::ValuesIn(kBackends));
+
+} // namespace

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+
+// Acts on the next modal widget once it is shown (polling from a timer), the way
+// GUI tests answer dialogs that a call under test opens with exec().
+void whenModalShown(std::function<void(QWidget* modal)> action, int timeoutMs = 5000);
+
+// Sends a key press and release to a widget.
+void pressKey(QWidget* target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {});
+
+template <typename T>
+T* child(QWidget* parent, const char* name)
+{
+    return parent->findChild<T*>(QString::fromLatin1(name));
+}

@@ -26,7 +26,7 @@ template <typename F> void entry(F&& body)
         error.clear();
     } catch (const engine::DbError& e) {
         error = e.message().toStdString();
-    } catch (const session::ModuleError& e) {
+    } catch (const ui::ModuleError& e) {
         error = e.message().toStdString();
     } catch (const std::exception& e) {
         error = e.what();

@@ -8,6 +8,10 @@
 #include <SessionParameters.h>
 #include <TDataModule_Library.h>
 #include <TF_BloqueioProducao.h>
+#include <TF_Erro.h>
+#include <TF_PesquisaGlobal5.h>
+#include <EventGuard.h>
+#include <Messages.h>
 
 #include <Connection.h>
 #include <Database.h>
@@ -39,14 +43,17 @@ Module& Module::instance()
 void Module::requireAlive() const
 {
     if (state_ == State::Released || !dataModule_)
-        throw session::ModuleError(QStringLiteral("O módulo foi liberado; nenhuma entrada pode ser chamada."));
+        throw ui::ModuleError(QStringLiteral("O módulo foi liberado; nenhuma entrada pode ser chamada."));
 }
 
 void Module::IniciarModulo()
 {
-    // Creation point of the lookup dialog (TF_PesquisaGlobal5) and the error dialog (TF_Erro),
-    // both hidden and module-wide, in that order, before the data module: they arrive with the
-    // window kit and the error dialog.
+    // The module-wide dialogs, hidden until used; they need the host's widget application.
+    if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        lookup_ = new TF_PesquisaGlobal5();
+        TF_PesquisaGlobal5::setInstance(lookup_);
+        erro_ = new TF_Erro();
+    }
     application_ = new QObject(QCoreApplication::instance());
     application_->setObjectName(QStringLiteral("Application_BloqueioProducao"));
     dataModule_ = new TDataModule_Library(session::ConnectionConfig::load(), QCoreApplication::applicationDirPath(),
@@ -58,7 +65,7 @@ void Module::IniciarModulo()
 QWidget* Module::applicationWindow()
 {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
-        throw session::ModuleError(QStringLiteral("O módulo precisa da aplicação Qt do programa hospedeiro."));
+        throw ui::ModuleError(QStringLiteral("O módulo precisa da aplicação Qt do programa hospedeiro."));
     if (!applicationWindow_) {
         applicationWindow_ = std::make_unique<QWidget>();
         applicationWindow_->setObjectName(QStringLiteral("Application"));
@@ -70,8 +77,13 @@ void Module::DBSync(void* handle)
 {
     requireAlive();
     applicationWindow();
-    // Installation point of TF_Erro.Translate as the handler of exceptions that escape the
-    // module's window events; it arrives with the error dialog.
+    if (erro_) {
+        QPointer<TF_Erro> erro = erro_.data();
+        ui::setErrorHandler([erro](const std::exception& e) {
+            if (erro)
+                erro->Translate(nullptr, e);
+        });
+    }
 
     engine::Database& db = dataModule_->Database1();
     auto* connection = static_cast<engine::Connection*>(handle);
@@ -108,15 +120,18 @@ void Module::ExibirBloqueioProducao(TF_BloqueioProducao* form, bool modal)
     if (relogiosCompativeis(server, local))
         showModal(form);
     else
-        QMessageBox::warning(applicationWindow(), QStringLiteral("Aviso"),
-                             QStringLiteral("Data/hora do servidor é muito diferente do computador local."));
+        ui::warning(QStringLiteral("Data/hora do servidor é muito diferente do computador local."),
+                    applicationWindow());
     delete form;
 }
 
 void Module::LibExit()
 {
     requireAlive();
-    // Release point of TF_PesquisaGlobal5 and TF_Erro, in that order, before the data module.
+    TF_PesquisaGlobal5::setInstance(nullptr);
+    delete lookup_.data();
+    ui::resetErrorHandler();
+    delete erro_.data();
     delete dataModule_.data(); // leaves the host's handle open
     // Last, what the module's application object still owns: windows the host left open.
     applicationWindow_.reset();

@@ -9,6 +9,8 @@
 
 class TDataModule_Library;
 class TF_BloqueioProducao;
+class TF_Erro;
+class TF_PesquisaGlobal5;
 
 namespace module {
 
@@ -37,6 +39,8 @@ private:
     // The module's application object: owns the module-wide objects. It hangs under the
     // host's QCoreApplication, where tools find them by name.
     QPointer<QObject> application_;
+    QPointer<TF_PesquisaGlobal5> lookup_;
+    QPointer<TF_Erro> erro_;
     QPointer<TDataModule_Library> dataModule_;
     // Hidden owner of every window of the module: the application object's window.
     std::unique_ptr<QWidget> applicationWindow_;

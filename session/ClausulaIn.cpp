@@ -45,7 +45,7 @@ void GravarClausulaIn(int Chave, const QVariant& valor)
         text = valor.toString();
         break;
     default:
-        throw session::ModuleError(QStringLiteral("Tipo de dado inválido!"));
+        throw ui::ModuleError(QStringLiteral("Tipo de dado inválido!"));
     }
     engine::Query q;
     q.setSql(QStringLiteral("INSERT INTO QUARN.CLAUSULA_IN (CHAVE, %1) VALUES (:CHAVE, :DADOS)").arg(column));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ModuleError.h"
+
 #include <QString>
 
 #include <exception>
@@ -11,19 +13,6 @@ namespace ui {
 struct Abort : std::exception
 {
     const char* what() const noexcept override { return "Operation aborted"; }
-};
-
-// The module's own errors, with the Portuguese text the user sees.
-class ModuleError : public std::exception
-{
-public:
-    explicit ModuleError(QString message) : message_(std::move(message)), utf8_(message_.toUtf8()) {}
-    const QString& message() const { return message_; }
-    const char* what() const noexcept override { return utf8_.constData(); }
-
-private:
-    QString message_;
-    QByteArray utf8_;
 };
 
 // The text an error carries: a database error's backend text, a module error's message, or what().

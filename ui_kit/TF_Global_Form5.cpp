@@ -6,7 +6,7 @@
 
 TF_Global_Form5::TF_Global_Form5(QWidget* parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("TF_Global_Form5"));
+    setObjectName(QStringLiteral("F_Global_Form5"));
     setWindowTitle(QStringLiteral("<Inserir um Título>"));
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
     // A fixed-size border until a descendant asks for more.

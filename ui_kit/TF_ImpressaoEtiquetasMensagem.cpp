@@ -32,7 +32,7 @@ QFont timesBold(int pixels, bool bold = true)
 
 TF_ImpressaoEtiquetasMensagem::TF_ImpressaoEtiquetasMensagem(QWidget* parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("TF_ImpressaoEtiquetasMensagem"));
+    setObjectName(QStringLiteral("F_ImpressaoEtiquetasMensagem"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setFixedSize(896, 130);
 

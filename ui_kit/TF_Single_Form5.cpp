@@ -20,7 +20,7 @@ const char* const classicGridProperty = "qcClassicGrid";
 
 TF_Single_Form5::TF_Single_Form5(QWidget* parent) : TF_Global_Form5(parent)
 {
-    setObjectName(QStringLiteral("TF_Single_Form5"));
+    setObjectName(QStringLiteral("F_Single_Form5"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
     QPalette p = palette();
@@ -150,8 +150,14 @@ bool TF_Single_Form5::eventFilter(QObject* watched, QEvent* event)
 
 void TF_Single_Form5::keyPressEvent(QKeyEvent* event)
 {
-    // Esc and Enter were handled by the key preview; keep QDialog from acting on them again.
-    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    // Keys sent to the window itself, past its key preview: Esc still leaves as "&Sair" does,
+    // and Enter never triggers a default button.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        ui::guarded([this] { Sair1Click(); });
+        return;
+    }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         event->accept();
         return;
     }

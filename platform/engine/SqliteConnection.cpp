@@ -158,6 +158,21 @@ void bindValue(sqlite3* db, sqlite3_stmt* st, int index, const QVariant& v)
         fail(db, rc);
 }
 
+// upper() and lower() over all of Unicode, as the server databases do ("São" -> "SÃO");
+// SQLite's own change ASCII letters only.
+template <bool Upper>
+void caseFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    const QString s = QString::fromUtf8(text, sqlite3_value_bytes(argv[0]));
+    const QByteArray out = (Upper ? s.toUpper() : s.toLower()).toUtf8();
+    sqlite3_result_text(ctx, out.constData(), int(out.size()), SQLITE_TRANSIENT);
+}
+
 void userFunction(sqlite3_context* ctx, int, sqlite3_value**)
 {
     const auto* user = static_cast<const QByteArray*>(sqlite3_user_data(ctx));
@@ -213,10 +228,18 @@ SqliteConnection::SqliteConnection(const QString& path, const QString& userName)
     try {
         sqlite3_busy_timeout(db_, 10000);
         sqlite3_extended_result_codes(db_, 1);
+        // Double quotes name columns, never strings, as on the server databases.
+        sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+        sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
         runScript(QStringLiteral("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;"
+                                 "PRAGMA case_sensitive_like=ON;"
                                  "CREATE TABLE IF NOT EXISTS qe_sequence(name TEXT PRIMARY KEY, value INTEGER NOT NULL,"
                                  " increment INTEGER NOT NULL DEFAULT 1)"));
         sqlite3_create_function_v2(db_, "qe_user", 0, SQLITE_UTF8, &user_, userFunction, nullptr, nullptr, nullptr);
+        sqlite3_create_function_v2(db_, "upper", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, caseFunction<true>,
+                                   nullptr, nullptr, nullptr);
+        sqlite3_create_function_v2(db_, "lower", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, caseFunction<false>,
+                                   nullptr, nullptr, nullptr);
         sqlite3_create_function_v2(db_, "qe_nextval", 1, SQLITE_UTF8, nullptr, nextvalFunction, nullptr, nullptr,
                                    nullptr);
         for (const auto& hook : hooks())

@@ -64,8 +64,9 @@ TEST_P(ServerObjectsTest, nlsParametersAreSetForTheSession)
 {
     QE_PLANT(plant, GetParam());
     plant.scalar("SELECT QUARN.SET_NLS_PARAMETERS() FROM DUAL");
-    if (isPg(plant.db()))
+    if (isPg(plant.db())) {
         EXPECT_EQ(plant.scalar("SELECT current_setting('datestyle')").toString(), "ISO, DMY");
+    }
     // Dates keep travelling in the engine's own form afterwards.
     plant.addCompany(1);
     plant.addWarehouse(10, 1);

@@ -190,6 +190,20 @@ TEST_P(QueryTest, fieldsByNameWithoutCase)
     EXPECT_TRUE(q.eof());
 }
 
+TEST_P(QueryTest, textRulesMatchOnBothBackends)
+{
+    QE_SCRATCH(scratch, GetParam());
+    auto db = scratch.component();
+    Query q(*db);
+    q.setSql("SELECT UPPER('são joão') U, LOWER('AÇÃO') L, CASE WHEN 'Abc' LIKE 'a%' THEN 1 ELSE 0 END CI FROM DUAL");
+    q.open();
+    EXPECT_EQ(q.field("U").toString(), QStringLiteral("SÃO JOÃO"));
+    EXPECT_EQ(q.field("L").toString(), QStringLiteral("ação"));
+    EXPECT_EQ(q.field("CI").toLongLong(), 0); // LIKE tells capitals apart
+    q.setSql("SELECT \"nao_existe\" FROM DUAL"); // a double-quoted name is a name, never a string
+    EXPECT_THROW(q.open(), DbError);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, QueryTest, testing::ValuesIn(kBackends));
 
 } // namespace

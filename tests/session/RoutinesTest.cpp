@@ -136,7 +136,7 @@ TEST_P(Routines, clausulaInWritesTheColumnOfTheValuesType)
         try {
             GravarClausulaIn(900, v);
             ADD_FAILURE() << "accepted";
-        } catch (const session::ModuleError& e) {
+        } catch (const ui::ModuleError& e) {
             EXPECT_EQ(e.message(), QStringLiteral("Tipo de dado inválido!"));
         }
     }

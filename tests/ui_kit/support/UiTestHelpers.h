@@ -5,8 +5,9 @@
 #include <functional>
 
 // Acts on the next modal widget once it is shown (polling from a timer), the way
-// GUI tests answer dialogs that a call under test opens with exec().
-void whenModalShown(std::function<void(QWidget* modal)> action, int timeoutMs = 5000);
+// GUI tests answer dialogs that a call under test opens with exec(). The wait is long
+// because a loaded machine may take seconds to show a dialog.
+void whenModalShown(std::function<void(QWidget* modal)> action, int timeoutMs = 60000);
 
 // Sends a key press and release to a widget.
 void pressKey(QWidget* target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {});

@@ -1,0 +1,295 @@
+#include "GridFixtures.h"
+#include "support/UiTestHelpers.h"
+
+#include <DataGrid.h>
+#include <EventGuard.h>
+#include <GridExport.h>
+#include <Messages.h>
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTimer>
+
+using namespace ui;
+
+namespace {
+
+// Reads a workbook back with the real readers and prints, per sheet, its name, row count and
+// cells as [type, value]; with "edges" only the first two and the last row.
+const char* const kReader = R"PY(
+import json, sys, datetime
+path, edges = sys.argv[1], sys.argv[2] == 'edges'
+sheets = []
+def cell(kind, value):
+    return [kind, value]
+if path.lower().endswith('.xlsx'):
+    import openpyxl
+    book = openpyxl.load_workbook(path, read_only=edges)
+    for ws in book.worksheets:
+        rows = []
+        for row in ws.iter_rows():
+            out = []
+            for c in row:
+                v = c.value
+                if v is None: out.append(cell('empty', None))
+                elif isinstance(v, datetime.datetime): out.append(cell('date', v.isoformat()))
+                elif isinstance(v, (int, float)): out.append(cell('number', float(v)))
+                else: out.append(cell('text', v))
+            rows.append(out)
+        sheets.append({'name': ws.title, 'rows': rows})
+else:
+    import xlrd
+    book = xlrd.open_workbook(path)
+    for s in book.sheets():
+        rows = []
+        for r in range(s.nrows):
+            out = []
+            for c in s.row(r):
+                if c.ctype == xlrd.XL_CELL_DATE: out.append(cell('date', xlrd.xldate_as_datetime(c.value, book.datemode).isoformat()))
+                elif c.ctype == xlrd.XL_CELL_NUMBER: out.append(cell('number', c.value))
+                elif c.ctype == xlrd.XL_CELL_TEXT: out.append(cell('text', c.value))
+                else: out.append(cell('empty', None))
+            rows.append(out)
+        sheets.append({'name': s.name, 'rows': rows})
+for s in sheets:
+    s['count'] = len(s['rows'])
+    if edges: s['rows'] = s['rows'][:2] + s['rows'][-1:]
+print(json.dumps(sheets))
+)PY";
+
+QJsonArray readBack(const QString& path, bool edges = false)
+{
+    // The readers come as Debian packages, for the system's interpreter.
+    const QString interpreter = QFile::exists("/usr/bin/python3") ? QStringLiteral("/usr/bin/python3") : "python3";
+    QProcess python;
+    python.start(interpreter, {"-c", kReader, path, edges ? "edges" : "all"});
+    python.waitForFinished(120000);
+    const QByteArray out = python.readAllStandardOutput();
+    EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    return QJsonDocument::fromJson(out).array();
+}
+
+// A row read back as "type:value" cells, empty ones left out at the end.
+QStringList cells(const QJsonArray& row)
+{
+    QStringList texts;
+    for (const QJsonValue& c : row) {
+        const QJsonArray pair = c.toArray();
+        const QString kind = pair[0].toString();
+        if (kind == "number")
+            texts << "number:" + QString::number(pair[1].toDouble(), 'g', 15);
+        else if (kind == "empty")
+            texts << "empty";
+        else
+            texts << kind + ":" + pair[1].toString();
+    }
+    while (!texts.isEmpty() && texts.last() == "empty")
+        texts.removeLast();
+    return texts;
+}
+
+const QString kAccents = QStringLiteral("Linguiça defumada – Câmara nº 3, São João");
+const QString kLongText = QString(1990, u'x') + QStringLiteral("çãoéêíõú");
+
+class GridExportTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        QVector<GridColumn> columns(7);
+        const QStringList fields{"SELECIONADO", "ID", "NOME", "PESO", "DATA", "OBS", "ID_INTERNO"};
+        const QStringList captions{"", "Código", "Descrição Produto", "Peso", "Data Produção", "Observação", "Interno"};
+        for (int i = 0; i < 7; ++i) {
+            columns[i].field = fields[i];
+            columns[i].caption = captions[i];
+        }
+        columns[3].format = ",0.000";
+        columns[6].visible = false;
+        grid.setColumns(columns);
+        TableCursor cursor(fields,
+                           {{0, 1, kAccents, 10.5, QDate(2026, 3, 1), kLongText, 100},
+                            {0, 2, "Bento", QVariant(), QDateTime(QDate(2026, 3, 2), QTime(13, 45)), QVariant(), 200},
+                            {0, 3, QVariant(), 1234567.891, QVariant(), "curta", 300}});
+        grid.model()->load(cursor, false);
+        // The callers hide the tick column while exporting; the user moved "Descrição Produto" first.
+        grid.setColumnVisible("SELECIONADO", false);
+        grid.view()->horizontalHeader()->moveSection(2, 0);
+        grid.model()->sort(grid.model()->columnOf("ID"), Qt::DescendingOrder);
+        setMessageHook([this](MessageKind kind, const QString& text) {
+            messages << text;
+            if (kind == MessageKind::Confirmation)
+                return answer;
+            return QMessageBox::Ok;
+        });
+    }
+    void TearDown() override { setMessageHook(nullptr); }
+
+    // Picks `name` (in the temporary folder) in the save dialog, with the given file type.
+    void pickInDialog(const QString& name, const QString& filter = {})
+    {
+        whenModalShown([this, name, filter](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            dialogTitle = dialog->windowTitle();
+            dialogFilters = dialog->nameFilters();
+            if (!filter.isEmpty())
+                dialog->selectNameFilter(filter);
+            dialog->setDirectory(dir.path());
+            type(dialog, name);
+        });
+    }
+    // Types the name and presses Save; the dialog's folder listing arrives asynchronously and
+    // may reset the name field, so the typing is repeated until the dialog closes.
+    static void type(QFileDialog* dialog, const QString& name, int attempts = 1500)
+    {
+        auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(edit, nullptr);
+        edit->setText(name);
+        static_cast<QDialog*>(dialog)->accept(); // QFileDialog::accept, through the public base
+        if (dialog->isVisible() && attempts > 0) {
+            QTimer::singleShot(20, dialog, [dialog, name, attempts] { type(dialog, name, attempts - 1); });
+        } else if (dialog->isVisible()) {
+            ADD_FAILURE() << "the save dialog did not take the name";
+            dialog->reject(); // fail instead of hanging
+        }
+    }
+
+    QTemporaryDir dir;
+    DataGrid grid;
+    QStringList messages;
+    QMessageBox::StandardButton answer = QMessageBox::Yes;
+    QString dialogTitle;
+    QStringList dialogFilters;
+};
+
+TEST_F(GridExportTest, exportsTheShownRowsAndColumnsAsNativeCells)
+{
+    const QStringList header{"text:Descrição Produto", "text:Código", "text:Peso", "text:Data Produção",
+                             "text:Observação"};
+    const QList<QStringList> rows{
+        {"empty", "number:3", "number:1234567.891", "empty", "text:curta"},
+        {"text:Bento", "number:2", "empty", "date:2026-03-02T13:45:00"},
+        {"text:" + kAccents, "number:1", "number:10.5", "date:2026-03-01T00:00:00", "text:" + kLongText},
+    };
+    for (const char* name : {"grade.xlsx", "Grade.XlSx", "grade.xls", "GRADE.XLS"}) {
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        exportGridToFile(grid, path);
+        const QJsonArray sheets = readBack(path);
+        ASSERT_EQ(sheets.size(), 1) << name;
+        const QJsonArray read = sheets[0].toObject()["rows"].toArray();
+        ASSERT_EQ(read.size(), 4) << name;
+        EXPECT_EQ(cells(read[0].toArray()), header) << name;
+        for (int r = 0; r < 3; ++r)
+            EXPECT_EQ(cells(read[r + 1].toArray()), rows[r]) << name << " row " << r;
+    }
+}
+
+TEST_F(GridExportTest, xlsContinuesOnFurtherSheetsEachWithTheHeader)
+{
+    constexpr int rows = 2 * 65535 + 10;
+    TableCursor cursor({"ID", "NOME"}, rows, [](int r, int c) {
+        return c == 0 ? QVariant(r + 1) : QVariant(QStringLiteral("Caixa %1").arg(r + 1));
+    });
+    DataGrid big;
+    QVector<GridColumn> columns(2);
+    columns[0].field = "ID";
+    columns[0].caption = "Código";
+    columns[1].field = "NOME";
+    columns[1].caption = "Nome";
+    big.setColumns(columns);
+    big.model()->load(cursor, false);
+    const QString path = dir.filePath("grande.xls");
+    exportGridToFile(big, path);
+
+    const QJsonArray sheets = readBack(path, true);
+    ASSERT_EQ(sheets.size(), 3);
+    const int counts[] = {65536, 65536, 11};
+    const int firstIds[] = {1, 65536, 131071};
+    for (int s = 0; s < 3; ++s) {
+        const QJsonObject sheet = sheets[s].toObject();
+        const QJsonArray edge = sheet["rows"].toArray();
+        EXPECT_EQ(sheet["count"].toInt(), counts[s]) << s;
+        EXPECT_EQ(cells(edge[0].toArray()), (QStringList{"text:Código", "text:Nome"})) << s;
+        EXPECT_EQ(cells(edge[1].toArray()).value(0), "number:" + QString::number(firstIds[s])) << s;
+        const int lastId = firstIds[s] + counts[s] - 2;
+        EXPECT_EQ(cells(edge[2].toArray()),
+                  (QStringList{"number:" + QString::number(lastId), "text:Caixa " + QString::number(lastId)}))
+            << s;
+    }
+}
+
+TEST_F(GridExportTest, savesThroughTheDialogAddingTheChosenTypesExtension)
+{
+    struct Case
+    {
+        const char* filter;
+        const char* file;
+    };
+    for (const Case& c : {Case{"Excel XLS (*.xls)", "dados.xls"}, Case{"Excel XLSX (*.xlsx)", "dados.xlsx"}}) {
+        messages.clear();
+        pickInDialog("dados", QString::fromLatin1(c.filter));
+        ExportarGridExcel(grid);
+        EXPECT_EQ(dialogTitle, "Exportar dados do grid");
+        EXPECT_EQ(dialogFilters, (QStringList{"Excel XLSX (*.xlsx)", "Excel XLS (*.xls)"}));
+        ASSERT_TRUE(QFile::exists(dir.filePath(c.file))) << c.file;
+        EXPECT_EQ(readBack(dir.filePath(c.file))[0].toObject()["count"].toInt(), 4) << c.file;
+        EXPECT_EQ(messages, QStringList{"Exportação do grid concluída."});
+    }
+}
+
+TEST_F(GridExportTest, overwriteQuestionNoWritesNothingYesReplaces)
+{
+    const QString path = dir.filePath("existente.xlsx");
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("conteúdo anterior");
+    old.close();
+
+    answer = QMessageBox::No;
+    pickInDialog("existente.xlsx");
+    ExportarGridExcel(grid);
+    EXPECT_EQ(messages, QStringList{"Arquivo já existe. Deseja substituí-lo?"}) << "no completion message";
+    QFile kept(path);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(kept.readAll()), "conteúdo anterior");
+    kept.close();
+
+    messages.clear();
+    answer = QMessageBox::Yes;
+    pickInDialog("existente.xlsx");
+    ExportarGridExcel(grid);
+    EXPECT_EQ(messages, (QStringList{"Arquivo já existe. Deseja substituí-lo?", "Exportação do grid concluída."}));
+    EXPECT_EQ(readBack(path)[0].toObject()["count"].toInt(), 4);
+}
+
+TEST_F(GridExportTest, otherExtensionsAreRefusedAndNothingIsWritten)
+{
+    for (const char* name : {"dados.csv", "dados.xlsm", "dados.xlsx.bak", "dados.xl"}) {
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        try {
+            exportGridToFile(grid, path);
+            ADD_FAILURE() << name << " was accepted";
+        } catch (const ModuleError& e) {
+            EXPECT_EQ(e.message(), "Extensão de arquivo não suportada!") << name;
+        }
+        EXPECT_FALSE(QFile::exists(path)) << name;
+    }
+    // Through the dialog, the error reaches the caller before any message.
+    pickInDialog("dados.txt");
+    EXPECT_THROW(ExportarGridExcel(grid), ModuleError);
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_FALSE(QFile::exists(dir.filePath("dados.txt")));
+}
+
+} // namespace

@@ -59,7 +59,8 @@ QToolButton* TF_Single_Form5::addToolButton(const QString& objectName, const QSt
     b->setToolTip(hint);
     b->setIcon(icon);
     b->setIconSize(QSize(16, 16));
-    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    // Beside, not above: a 26-pixel button has no room for a picture over a legible caption.
+    b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     b->setAutoRaise(true);
     b->setFixedSize(width, 26);
     b->setFocusPolicy(Qt::NoFocus); // toolbar buttons never take the focus from the fields

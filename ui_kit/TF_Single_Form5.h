@@ -17,7 +17,7 @@ public:
     explicit TF_Single_Form5(QWidget* parent = nullptr);
     ~TF_Single_Form5() override;
 
-    // Adds a flat toolbar button with the look of "&Sair" (picture above the caption).
+    // Adds a flat toolbar button with the look of "&Sair" (picture beside the caption).
     QToolButton* addToolButton(const QString& objectName, const QString& caption, const QString& hint,
                                const QIcon& icon, int width = 70);
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QWidget>
+#include <TF_Single_Form5.h>
 
-// The quality-control workbench. It stands here as a plain top-level window until
-// the base window and its tabs arrive.
-class TF_BloqueioProducao : public QWidget
+// The quality-control workbench "Controle de Qualidade". Its tabs arrive with the
+// workbench itself; for now it is the module's base window with its caption.
+class TF_BloqueioProducao : public TF_Single_Form5
 {
     Q_OBJECT
 

@@ -219,10 +219,12 @@ qsizetype TF_PesquisaGlobal5::markerLine(const QString& marker) const
     return lines_.indexOf(marker);
 }
 
-void TF_PesquisaGlobal5::openQuery()
+void TF_PesquisaGlobal5::openQuery(const QVariant& searchValue)
 {
     Query.close();
     Query.setSql(lines_.join(u'\n'));
+    if (searchValue.isValid())
+        Query.setParam(QStringLiteral("ValorPesquisa"), searchValue);
     Query.open();
     rows_->load(Query);
     Query.close();
@@ -324,22 +326,13 @@ void TF_PesquisaGlobal5::B_LocalizaClick()
     }
     lines_.insert(at + 1, QStringLiteral("WHERE %1 %2 :ValorPesquisa%3")
                               .arg(expression, p.comparison, like ? QStringLiteral(" ESCAPE '\\'") : QString()));
-    Query.close();
-    Query.setSql(lines_.join(u'\n'));
-    Query.setParam(QStringLiteral("ValorPesquisa"), value);
-    Query.open();
-    rows_->load(Query);
-    Query.close();
-    QueryAfterOpen();
+    openQuery(value);
 
     const int count = rows_->rowCount();
-    if (count == 1) {
-        DBGrid1->setCurrentIndex(rows_->index(0, 0));
+    if (count == 1)
         B_OK->click();
-    } else if (count > 1) {
-        DBGrid1->setCurrentIndex(rows_->index(0, 0));
+    else if (count > 1)
         stoppedOnSeveral_ = true;
-    }
 }
 
 void TF_PesquisaGlobal5::DBGrid1TitleClick(int column)
@@ -350,14 +343,7 @@ void TF_PesquisaGlobal5::DBGrid1TitleClick(int column)
         lines_.erase(lines_.begin() + order, lines_.end());
     lines_ << orderMarker << QStringLiteral("ORDER BY ") + quoted(rows_->fieldNames().value(column));
     // The filter stays: the query keeps the value of ValorPesquisa across the new text.
-    Query.close();
-    Query.setSql(lines_.join(u'\n'));
-    Query.open();
-    rows_->load(Query);
-    Query.close();
-    QueryAfterOpen();
-    if (rows_->rowCount() > 0)
-        DBGrid1->setCurrentIndex(rows_->index(0, 0));
+    openQuery();
 }
 
 bool TF_PesquisaGlobal5::eventFilter(QObject* watched, QEvent* event)

@@ -73,7 +73,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void openQuery(); // runs the held statement and shows every row
+    // Runs the held statement (binding ValorPesquisa when given) and shows every row, the first current.
+    void openQuery(const QVariant& searchValue = {});
     void QueryAfterOpen();
     static QString quoted(const QString& name);
     qsizetype markerLine(const QString& marker) const;

@@ -174,7 +174,7 @@ double runBackend(const QString& backend)
     peakDuring = before;
     double engineSecs, rawSecs;
     bench::bestOf(
-        3, [&] { engineLoop(db, a); }, &engineSecs,
+        5, [&] { engineLoop(db, a); }, &engineSecs,
         [&] {
             if (backend == QLatin1String("sqlite"))
                 sqliteLoop(static_cast<SqliteConnection&>(rawConn).native(), finalSql, b);
@@ -197,7 +197,7 @@ double runBackend(const QString& backend)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    printf("engine-step: %d rows x 6 columns, best of 3\n", rowCount);
+    printf("engine-step: %d rows x 6 columns, best of 5\n", rowCount);
     double worst = 0;
     for (const char* backend : {"sqlite", "postgresql"}) {
         const double r = runBackend(QString::fromLatin1(backend));

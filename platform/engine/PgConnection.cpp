@@ -66,6 +66,7 @@ class PgCursor : public Cursor
 public:
     PgCursor(PgConnection* owner, PGresult* first) : owner_(owner), current_(first)
     {
+        owner_->cursors_.insert(this);
         const int n = PQnfields(first);
         for (int i = 0; i < n; ++i) {
             names_ << QString::fromUtf8(PQfname(first, i));
@@ -88,6 +89,8 @@ public:
     {
         if (owner_ && owner_->streaming_ == this)
             discardStream();
+        if (owner_)
+            owner_->cursors_.erase(this);
         PQclear(current_);
         for (PGresult* r : parked_)
             PQclear(r);
@@ -243,8 +246,9 @@ PgConnection::PgConnection(const QString& conninfo, const QString& user, const Q
 
 PgConnection::~PgConnection()
 {
-    if (streaming_)
-        streaming_->detach();
+    // Cursors that outlive their connection keep their parked rows but fetch nothing more.
+    for (PgCursor* cursor : cursors_)
+        cursor->detach();
     PQfinish(conn_);
 }
 

@@ -2,6 +2,8 @@
 
 #include "Connection.h"
 
+#include <set>
+
 typedef struct pg_conn PGconn;
 
 namespace engine {
@@ -31,6 +33,7 @@ private:
 
     PGconn* conn_ = nullptr;
     PgCursor* streaming_ = nullptr;
+    std::set<PgCursor*> cursors_;
 };
 
 } // namespace engine

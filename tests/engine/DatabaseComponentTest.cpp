@@ -116,6 +116,21 @@ TEST_P(DatabaseComponent, closeDatasetsClosesEveryOpenQuery)
     EXPECT_EQ(db->openDatasetCount(), 0);
 }
 
+TEST_P(DatabaseComponent, cursorOutlivingItsConnectionIsHarmless)
+{
+    QE_SCRATCH(scratch, GetParam());
+    auto connection = scratch.connect();
+    auto cursor = connection->run("SELECT 1 AS N UNION ALL SELECT 2 UNION ALL SELECT 3", {});
+    ASSERT_TRUE(cursor->fetch());
+    connection.reset(); // a host closing its handle under an open list
+    // The cursor may still hand out rows it holds, or end, but never reads the closed connection.
+    QList<qint64> rest;
+    while (cursor->fetch())
+        rest << cursor->toInt64(0);
+    EXPECT_TRUE(rest.isEmpty() || rest == (QList<qint64>{2, 3})) << rest.size();
+    cursor.reset();
+}
+
 TEST_P(DatabaseComponent, aliasQueryOutlivesItsComponent)
 {
     QE_SCRATCH(scratch, GetParam());

@@ -1,0 +1,201 @@
+// Blocking 10,000 ticked labels of a demo plant through the block dialog, from its
+// confirmation to the commit, against the same set-based statements run raw through
+// the engine in one transaction. Also prints the time of unblocking them again.
+#include "BenchSupport.h"
+
+#include <BlockWrite.h>
+#include <TF_BloqueioProducaoDetalhe.h>
+#include <TNumEdit.h>
+
+#include <Database.h>
+#include <Messages.h>
+#include <PlantBuilder.h>
+#include <Query.h>
+#include <SqliteServerObjects.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QToolButton>
+
+#include <cstdio>
+
+using namespace engine;
+
+namespace {
+
+constexpr int ticked = 10000;
+constexpr qint64 plantLabels = 60000;
+
+QVariant scalar(Database& db, const QString& sql)
+{
+    Query q(db);
+    q.setSql(sql);
+    q.open();
+    return q.eof() ? QVariant() : q.value(0);
+}
+
+void exec(Database& db, const QString& sql)
+{
+    Query q(db);
+    q.setSql(sql);
+    q.execute();
+}
+
+struct Codes
+{
+    qint64 sector, sectorId, blockReason, blockReasonId, releaseReason, releaseReasonId;
+};
+
+Codes codes(Database& db)
+{
+    Codes c{};
+    c.sector = scalar(db, "SELECT MIN(CODIGO_SETOR) FROM QUARN_PCP.SETOR_INDUSTRIA WHERE ATIVO = 1").toLongLong();
+    c.sectorId = scalar(db, QStringLiteral("SELECT ID_SETOR_INDUSTRIA FROM QUARN_PCP.SETOR_INDUSTRIA"
+                                           " WHERE CODIGO_SETOR = %1")
+                                .arg(c.sector))
+                     .toLongLong();
+    for (auto [type, code, id] :
+         {std::tuple{"B", &c.blockReason, &c.blockReasonId}, std::tuple{"D", &c.releaseReason, &c.releaseReasonId}}) {
+        *code = scalar(db, QStringLiteral("SELECT MIN(CODIGO_MOTIVO_BLOQUEIO) FROM QUARN_PCP.MOTIVO_BLOQUEIO"
+                                          " WHERE ATIVO = 1 AND TIPO = '%1'")
+                               .arg(QLatin1String(type)))
+                    .toLongLong();
+        *id = scalar(db, QStringLiteral("SELECT ID_MOTIVO_BLOQUEIO FROM QUARN_PCP.MOTIVO_BLOQUEIO"
+                                        " WHERE CODIGO_MOTIVO_BLOQUEIO = %1")
+                             .arg(*code))
+                  .toLongLong();
+    }
+    return c;
+}
+
+// The dialog as the user confirms it; the seconds from the confirmation to the commit.
+double throughDialog(const Codes& c, const QString& mode)
+{
+    TF_BloqueioProducaoDetalhe d;
+    d.tipoOperacao = mode;
+    d.V_CodigoEmpresa = 1;
+    d.edtSetorResponsavel->setText(QString::number(c.sector));
+    d.edtMotivoBloqueio->setText(QString::number(mode == QLatin1String("B") ? c.blockReason : c.releaseReason));
+    d.Edt_NumeroDocumento->setText(QStringLiteral("LAUDO 2026/118"));
+    d.Memo_Observacao->setPlainText(QStringLiteral("Resultado laboratorial fora do padrão"));
+    const double secs = bench::seconds([&] { d.B_Bloquear->click(); });
+    if (d.result() != QDialog::Accepted)
+        std::fprintf(stderr, "the dialog did not write\n");
+    return secs;
+}
+
+// The same statements, bound and run one after the other in one transaction.
+void raw(Database& db, const BlockWriteRequest& r)
+{
+    const QStringList sql = BlockWrite::statements(r);
+    db.startTransaction();
+    QVariant id, now, user;
+    for (int i = 0; i < sql.size(); ++i) {
+        Query q(db);
+        q.setSql(sql[i]);
+        if (i == BlockWrite::stampStatement()) {
+            q.open();
+            if (q.fieldIndex(QStringLiteral("ID_BLOQUEIO_LOTE_ENTRADA")) >= 0)
+                id = q.field(QStringLiteral("ID_BLOQUEIO_LOTE_ENTRADA"));
+            now = q.field(QStringLiteral("AGORA"));
+            user = q.field(QStringLiteral("USUARIO"));
+            continue;
+        }
+        const std::pair<const char*, QVariant> values[] = {
+            {"ID_BLOQUEIO_LOTE_ENTRADA", id},
+            {"AGORA", now},
+            {"USUARIO", user},
+            {"CODIGO_EMPRESA", qint64(r.codigoEmpresa)},
+            {"ID_SETOR_INDUSTRIA", r.idSetorIndustria},
+            {"ID_MOTIVO_BLOQUEIO", r.idMotivoBloqueio},
+            {"NUMERO_DOCUMENTO", r.numeroDocumento.isEmpty() ? QVariant() : QVariant(r.numeroDocumento)},
+            {"OBSERVACAO_PARECER", r.observacaoParecer},
+        };
+        for (const auto& [name, value] : values)
+            if (q.hasParam(QString::fromLatin1(name)))
+                q.setParam(QString::fromLatin1(name), value);
+        q.execute();
+    }
+    db.commit();
+}
+
+void runBackend(const QString& backend)
+{
+    bench::Target target;
+    if (!bench::createTarget(backend, &target))
+        return;
+    plantdb::PlantBuilder::create({target.url, plantLabels, 7, false});
+    {
+        Database db(QStringLiteral("Data_Base"));
+        db.setDriverName(target.driver);
+        db.setParams(target.params);
+        const Codes c = codes(db);
+        exec(db, QStringLiteral("INSERT INTO QUARN.CLAUSULA_IN (CHAVE, NUMERO) SELECT 1, ID_LOTE_ENTRADA"
+                                " FROM QUARN_PCP.LOTE_ENTRADA WHERE BLOQUEADO = 0 ORDER BY ID_LOTE_ENTRADA LIMIT %1")
+                     .arg(ticked));
+        const qint64 listed = scalar(db, "SELECT COUNT(*) FROM QUARN.CLAUSULA_IN WHERE CHAVE = 1").toLongLong();
+        const qint64 lastHistory =
+            scalar(db, "SELECT MAX(ID_HIST_BLOQUEIO_LOTE_ENTRADA) FROM QUARN_PCP.HIST_BLOQUEIO_LOTE_ENTRADA")
+                .toLongLong();
+        const qint64 lastRecord =
+            scalar(db, "SELECT MAX(ID_BLOQUEIO_LOTE_ENTRADA) FROM QUARN_PCP.BLOQUEIO_LOTE_ENTRADA").toLongLong();
+        // Back to the plant as built, outside the timings.
+        auto reset = [&] {
+            db.startTransaction();
+            exec(db, QStringLiteral("DELETE FROM QUARN_PCP.HIST_BLOQUEIO_LOTE_ENTRADA"
+                                    " WHERE ID_HIST_BLOQUEIO_LOTE_ENTRADA > %1")
+                         .arg(lastHistory));
+            exec(db, QStringLiteral("DELETE FROM QUARN_PCP.BLOQUEIO_LOTE_ENTRADA WHERE ID_BLOQUEIO_LOTE_ENTRADA > %1")
+                         .arg(lastRecord));
+            exec(db, "UPDATE QUARN_PCP.LOTE_ENTRADA SET BLOQUEADO = 0"
+                     " WHERE ID_LOTE_ENTRADA IN (SELECT NUMERO FROM QUARN.CLAUSULA_IN WHERE CHAVE = 1)");
+            db.commit();
+        };
+        BlockWriteRequest block;
+        block.codigoEmpresa = 1;
+        block.idSetorIndustria = c.sectorId;
+        block.idMotivoBloqueio = c.blockReasonId;
+        block.numeroDocumento = QStringLiteral("LAUDO 2026/118");
+        block.observacaoParecer = QStringLiteral("Resultado laboratorial fora do padrão");
+        BlockWriteRequest unblock = block;
+        unblock.tipoOperacao = QStringLiteral("D");
+        unblock.idMotivoBloqueio = c.releaseReasonId;
+        unblock.numeroDocumento.clear();
+
+        double dialogBest = 1e9, rawBest = 1e9, unblockDialogBest = 1e9, unblockRawBest = 1e9;
+        for (int run = 0; run < 3; ++run) {
+            reset();
+            dialogBest = std::min(dialogBest, throughDialog(c, QStringLiteral("B")));
+            unblockDialogBest = std::min(unblockDialogBest, throughDialog(c, QStringLiteral("D")));
+            reset();
+            rawBest = std::min(rawBest, bench::seconds([&] { raw(db, block); }));
+            unblockRawBest = std::min(unblockRawBest, bench::seconds([&] { raw(db, unblock); }));
+        }
+        const qint64 rows = scalar(db, QStringLiteral("SELECT COUNT(*) FROM QUARN_PCP.HIST_BLOQUEIO_LOTE_ENTRADA"
+                                                      " WHERE ID_HIST_BLOQUEIO_LOTE_ENTRADA > %1")
+                                           .arg(lastHistory))
+                                .toLongLong();
+        std::printf("%s: plant of %lld labels, %lld ticked (%lld history rows per block and unblock)\n",
+                    qPrintable(backend), plantLabels, listed, rows / 2);
+        std::printf("  block:   dialog %.3f s, raw statements %.3f s\n", dialogBest, rawBest);
+        std::printf("  unblock: dialog %.3f s, raw statements %.3f s\n", unblockDialogBest, unblockRawBest);
+        std::printf("ratio: %.2f\n", dialogBest / rawBest);
+    }
+    bench::dropTarget(target);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    plantdb::installServerObjects();
+    ui::setMessageHook([](ui::MessageKind, const QString& text) {
+        std::fprintf(stderr, "message: %s\n", qPrintable(text));
+        return QMessageBox::Ok;
+    });
+    for (const char* backend : {"sqlite", "postgresql"})
+        runBackend(QString::fromLatin1(backend));
+    return 0;
+}

@@ -1,0 +1,148 @@
+// The workbench's label search on a generated plant: "Localizar" from the click to the grid holding
+// every row with its footer, against the engine stepping the same final statement with the same
+// values and reading every field. One company and one warehouse with "Todos" and "Todas" (the wide
+// search), then one product and one production-date week (the narrow one).
+#include "BenchSupport.h"
+
+#include <Database.h>
+#include <DataGrid.h>
+#include <EventGuard.h>
+#include <MaskedDateEdit.h>
+#include <Messages.h>
+#include <PlantBuilder.h>
+#include <Query.h>
+#include <RadioGroup.h>
+#include <SqliteServerObjects.h>
+#include <TF_BloqueioProducao.h>
+#include <TNumEdit.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLocale>
+#include <QToolButton>
+
+#include <cstdio>
+
+namespace {
+
+// The workbench with its label statement in reach.
+class Workbench : public TF_BloqueioProducao
+{
+public:
+    const engine::Query& labelQuery() const { return Q_LoteEntrada; }
+};
+
+// The engine alone: the same text and values, every field of every row read.
+double rawSeconds(const engine::Query& done, qint64* rows)
+{
+    return bench::seconds([&] {
+        engine::Query q;
+        q.setSql(done.sql());
+        for (const QString& name : q.paramNames())
+            q.setParam(name, done.param(name));
+        q.open();
+        engine::Cursor* c = q.cursor();
+        qint64 n = 0;
+        double sink = 0;
+        for (; !q.eof(); q.next(), ++n)
+            for (int col = 0; col < q.fieldCount(); ++col)
+                switch (c->type(col)) {
+                case engine::FieldType::Integer:
+                    sink += double(c->toInt64(col));
+                    break;
+                case engine::FieldType::Real:
+                    sink += c->toDouble(col);
+                    break;
+                case engine::FieldType::Text:
+                    sink += double(c->utf8(col).size());
+                    break;
+                case engine::FieldType::DateTime:
+                    sink += double(c->toWallMsecs(col) % 7);
+                    break;
+                default:
+                    break;
+                }
+        *rows = n + (sink < 0 ? 1 : 0);
+    });
+}
+
+struct Search
+{
+    const char* name;
+    qint64 product; // 0: all
+    QDate from, to; // production week; invalid: none
+};
+
+void run(Workbench& w, const Search& s, qint64 warehouse)
+{
+    w.findChild<TNumEdit*>(QStringLiteral("edtProduto"))->setText(s.product ? QString::number(s.product) : QString());
+    auto* box = w.findChild<QCheckBox*>(QStringLiteral("ckbDataProducao"));
+    box->setChecked(s.from.isValid());
+    w.findChild<MaskedDateEdit*>(QStringLiteral("edtDataProducaoIni"))->setDate(s.from);
+    w.findChild<MaskedDateEdit*>(QStringLiteral("edtDataProducaoFim"))->setDate(s.to);
+    w.edtEmpresa->setText(QStringLiteral("1"));
+    w.edtAlmoxarifado->setText(QString::number(warehouse));
+
+    double ui = 1e9, raw = 1e9;
+    qint64 rows = 0;
+    for (int i = 0; i < 3; ++i) {
+        ui = std::min(ui, bench::seconds([&] { w.B_Localizar->click(); }));
+        raw = std::min(raw, rawSeconds(w.labelQuery(), &rows));
+    }
+    const qint64 shown = w.labelGrid()->model()->shownRowCount();
+    std::printf("  %s: %lld rows (grid %lld); Localizar %.3f s, engine %.3f s\n", s.name, rows, shown, ui, raw);
+    std::printf("  ratio: %.2f\n", ui / raw);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    QApplication app(argc, argv);
+    const qint64 labels = argc > 1 ? QByteArray(argv[1]).toLongLong() : 1000000;
+    plantdb::installServerObjects();
+    ui::setMessageHook([](ui::MessageKind, const QString& text) {
+        std::fprintf(stderr, "message: %s\n", text.toUtf8().constData());
+        return QMessageBox::Yes;
+    });
+    for (const char* backend : {"sqlite", "postgresql"}) {
+        bench::Target target;
+        if (!bench::createTarget(QString::fromLatin1(backend), &target))
+            continue;
+        plantdb::PlantBuilder::create({target.url, labels, 7, false});
+        {
+            engine::Database db;
+            db.setDatabaseName(QStringLiteral("Data_Base"));
+            db.setDriverName(target.driver);
+            db.setParams(target.params);
+            engine::Query pick(db);
+            // The warehouse of company 1 holding the most labels, and its most common product.
+            pick.setSql(
+                QStringLiteral("SELECT LE.CODIGO_ALMOXARIFADO, COUNT(*) AS N FROM QUARN_PCP.LOTE_ENTRADA LE"
+                               " JOIN QUARN_MAT.ALMOXARIFADO AL ON AL.CODIGO_ALMOXARIFADO = LE.CODIGO_ALMOXARIFADO"
+                               " WHERE AL.CODIGO_EMPRESA = 1 GROUP BY LE.CODIGO_ALMOXARIFADO ORDER BY 2 DESC"));
+            pick.open();
+            const qint64 warehouse = pick.field(QStringLiteral("CODIGO_ALMOXARIFADO")).toLongLong();
+            pick.setSql(QStringLiteral("SELECT P.CODIGO_PRODUTO, MIN(LE.DATA_PRODUCAO) AS D, COUNT(*) AS N"
+                                       " FROM QUARN_PCP.LOTE_ENTRADA LE JOIN QUARN_VEN.PRODUTO P"
+                                       " ON P.SEQUENCIAL_PRODUTO = LE.SEQUENCIAL_PRODUTO"
+                                       " WHERE LE.CODIGO_ALMOXARIFADO = :A GROUP BY P.CODIGO_PRODUTO ORDER BY 3 DESC"));
+            pick.setParam(QStringLiteral("A"), warehouse);
+            pick.open();
+            const qint64 product = pick.field(QStringLiteral("CODIGO_PRODUTO")).toLongLong();
+            const QDate first = pick.field(QStringLiteral("D")).toDateTime().date().addDays(14);
+            pick.close();
+            std::printf("%s: %lld labels, company 1, warehouse %lld\n", backend, labels, warehouse);
+
+            Workbench w;
+            w.show();
+            w.RdG_Situacao->setItemIndex(2);
+            w.RdG_SituacaoEtiquetas->setItemIndex(1);
+            run(w, {"wide (Todos, Todas)", 0, {}, {}}, warehouse);
+            run(w, {"narrow (one product, one week)", product, first, first.addDays(6)}, warehouse);
+        }
+        bench::dropTarget(target);
+    }
+    return 0;
+}

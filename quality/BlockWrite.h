@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace engine {
+class Database;
+}
+
+// What one confirmation of the block dialog writes.
+struct BlockWriteRequest
+{
+    QString tipoOperacao = QStringLiteral("B"); // "B" block, "D" unblock or release
+    double codigoEmpresa = 0;
+    qint64 idSetorIndustria = 0;
+    qint64 idMotivoBloqueio = 0;
+    QString numeroDocumento;
+    QString observacaoParecer;
+    int tipoOperacaoDocumento = 0; // 0: labels under IN-list key 1; 1: block records under key 9
+};
+
+// The set-based write of a block, an unblock of labels or a release of block records:
+// one update of all flags, one insert of the record (block) or one update of the
+// records (release), one insert of all history rows, stamped with one reading of the
+// server clock and the database user. All-or-nothing on the given connection: its own
+// transaction, or a savepoint inside the caller's.
+class BlockWrite
+{
+public:
+    static void run(engine::Database& db, const BlockWriteRequest& request);
+
+    // The statements of an operation, in the order they run. The one that reads the
+    // clock, the user and the new record id is the second; later ones bind AGORA,
+    // USUARIO and ID_BLOQUEIO_LOTE_ENTRADA from it.
+    static QStringList statements(const BlockWriteRequest& request);
+    static int stampStatement() { return 1; }
+};

@@ -1,0 +1,171 @@
+#include "GridSelection.h"
+
+#include <GridFormat.h>
+#include <GridModel.h>
+
+#include <cmath>
+
+namespace selection {
+
+namespace {
+
+// A column's value as a whole number: integers as they are, reals truncated, texts parsed, else 0.
+qint64 wholeAt(const ui::GridColumnData& d, int row)
+{
+    if (d.isNull(row))
+        return 0;
+    switch (d.kind()) {
+    case ui::CellKind::Integer:
+        return d.intAt(row);
+    case ui::CellKind::Real:
+        return qint64(std::trunc(d.realAt(row)));
+    case ui::CellKind::Text: {
+        bool ok = false;
+        const qint64 v = QString::fromUtf8(d.textAt(row)).trimmed().toLongLong(&ok);
+        return ok ? v : 0;
+    }
+    default:
+        return 0;
+    }
+}
+
+struct Bound
+{
+    const ui::GridColumnData* id = nullptr;
+    const ui::GridColumnData* quantity = nullptr;
+    const ui::GridColumnData* weight = nullptr;
+};
+
+Bound bind(const ui::GridModel& model, const TotalColumns& columns)
+{
+    Bound b;
+    if (const int c = model.columnOf(columns.id); c >= 0)
+        b.id = &model.columnData(c);
+    if (const int c = model.columnOf(columns.quantity); c >= 0)
+        b.quantity = &model.columnData(c);
+    if (const int c = model.columnOf(columns.weight); c >= 0)
+        b.weight = &model.columnData(c);
+    return b;
+}
+
+} // namespace
+
+const TotalColumns& labelColumns()
+{
+    static const TotalColumns c{QStringLiteral("ID_LOTE_ENTRADA"), QStringLiteral("QUANTIDADE_ETIQUETA"),
+                                QStringLiteral("PESO")};
+    return c;
+}
+
+const TotalColumns& documentColumns()
+{
+    static const TotalColumns c{QStringLiteral("ID_BLOQUEIO_LOTE_ENTRADA"), QStringLiteral("QTDE_ETIQUETAS"),
+                                QStringLiteral("PESO_ETIQUETAS")};
+    return c;
+}
+
+void mark(ui::GridModel& model, Mark how)
+{
+    if (!model.isOpen())
+        return;
+    model.retickShown([how](int, bool ticked) {
+        switch (how) {
+        case Mark::Tick:
+            return true;
+        case Mark::Untick:
+            return false;
+        case Mark::Invert:
+            return !ticked;
+        }
+        return ticked;
+    });
+}
+
+Totals tickedTotals(const ui::GridModel& model, const TotalColumns& columns)
+{
+    Totals t;
+    if (!model.isOpen())
+        return t;
+    const Bound b = bind(model, columns);
+    qint64 lastId = 0;
+    model.forEachShown([&](int r) {
+        if (!model.isTicked(r))
+            return;
+        const qint64 id = b.id ? wholeAt(*b.id, r) : 0;
+        if (id == lastId)
+            return;
+        t.quantity += b.quantity ? wholeAt(*b.quantity, r) : 0;
+        t.weight += b.weight ? b.weight->numberAt(r) : 0;
+        lastId = id;
+    });
+    return t;
+}
+
+Totals tickedRowTotals(const ui::GridModel& model, const TotalColumns& columns)
+{
+    Totals t;
+    if (!model.isOpen())
+        return t;
+    const Bound b = bind(model, columns);
+    model.forEachShown([&](int r) {
+        if (!model.isTicked(r))
+            return;
+        t.quantity += 1;
+        t.weight += b.weight ? b.weight->numberAt(r) : 0;
+    });
+    return t;
+}
+
+int tickedCount(const ui::GridModel& model)
+{
+    int n = 0;
+    if (model.isOpen())
+        model.forEachShown([&](int r) { n += model.isTicked(r) ? 1 : 0; });
+    return n;
+}
+
+QString labelSelectionRefusal(const ui::GridModel& model, QChar operation)
+{
+    if (!model.isOpen())
+        return {};
+    const int state = model.columnOf(QStringLiteral("SITUACAO_BLOQUEIO"));
+    const int document = model.columnOf(QStringLiteral("NUMERO_DOCUMENTO"));
+    int blocked = 0, unblocked = 0, withDocument = 0;
+    model.forEachShown([&](int r) {
+        if (!model.isTicked(r))
+            return;
+        if (state >= 0 && model.displayText(r, state) == QLatin1String("1"))
+            ++blocked;
+        else
+            ++unblocked;
+        if (document >= 0 && !model.displayText(r, document).isEmpty())
+            ++withDocument;
+    });
+    if (blocked > 0 && unblocked > 0)
+        return QStringLiteral("Não é permitido selecionar etiquetas Bloqueadas e Desbloqueadas ao mesmo tempo! "
+                              "Por favor, refaça a seleção!");
+    if (operation == u'B' && blocked > 0)
+        return QStringLiteral("Para utilizar o botão \"Bloquear\" é necessário selecionar registros desbloqueados! "
+                              "Por favor, refaça a seleção!");
+    if (operation == u'D' && unblocked > 0)
+        return QStringLiteral("Para utilizar o botão \"Desbloquear\" é necessário selecionar registros bloqueados! "
+                              "Por favor, refaça a seleção!");
+    if (operation == u'D' && withDocument > 0)
+        return QStringLiteral("Para desbloquear etiquetas que possuem Número de Documento, utilize a aba Documentos "
+                              "Bloqueados! Por favor, refaça a seleção!");
+    return {};
+}
+
+QString quantityText(qint64 quantity)
+{
+    static const ui::NumberFormat format(QStringLiteral("###,###,##0.00"));
+    return format.toString(double(quantity));
+}
+
+QString weightText(double weight)
+{
+    static const ui::NumberFormat format(QStringLiteral("###,###,##0.000"));
+    return format.toString(weight);
+}
+
+} // namespace selection

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+
+namespace ui {
+class GridModel;
+}
+
+// The tick column's mass operations and the totals of the ticked rows, shared by the
+// workbench's three grids. Every routine walks the rows as the grid shows them, so rows
+// hidden by a grid filter are never ticked, counted or checked.
+namespace selection {
+
+// The columns a grid's totals read.
+struct TotalColumns
+{
+    QString id;
+    QString quantity;
+    QString weight;
+};
+const TotalColumns& labelColumns();    // labels tab
+const TotalColumns& documentColumns(); // documents and returns tabs
+
+struct Totals
+{
+    qint64 quantity = 0;
+    double weight = 0;
+};
+
+enum class Mark { Tick, Untick, Invert };
+void mark(ui::GridModel& model, Mark how);
+
+// Ticked rows, each adding its quantity (as an integer) and weight, except a row whose id equals
+// the id of the row counted just before it: two adjacent ticked rows of one id count once.
+Totals tickedTotals(const ui::GridModel& model, const TotalColumns& columns);
+// Ticked rows, each counting 1 and its weight, with no comparison of ids.
+Totals tickedRowTotals(const ui::GridModel& model, const TotalColumns& columns);
+
+int tickedCount(const ui::GridModel& model);
+
+// The label-grid rule a block ('B') or unblock ('D') of the ticked labels breaks; empty when none.
+QString labelSelectionRefusal(const ui::GridModel& model, QChar operation);
+
+QString quantityText(qint64 quantity); // "###,###,##0.00"
+QString weightText(double weight);     // "###,###,##0.000"
+
+} // namespace selection

@@ -1,0 +1,340 @@
+#include "TF_BloqueioProducaoDetalhe.h"
+
+#include "BlockWrite.h"
+#include "InputColors.h"
+
+#include <Database.h>
+#include <DbError.h>
+#include <EventGuard.h>
+#include <Messages.h>
+#include <Query.h>
+#include <TF_PesquisaGlobal5.h>
+#include <TNumEdit.h>
+
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QStyle>
+#include <QToolButton>
+
+namespace {
+
+const char* const tagProperty = "Tag"; // the resolved id of a code field
+const int maxObservacao = 2000;
+
+QLabel* descriptionLabel(QWidget* parent, const char* name)
+{
+    auto* l = new QLabel(parent);
+    l->setObjectName(QString::fromLatin1(name));
+    QFont f = l->font();
+    f.setBold(true);
+    l->setFont(f);
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, QColor(0, 0, 128));
+    l->setPalette(p);
+    l->setMinimumWidth(220);
+    return l;
+}
+
+QToolButton* lookupButton(QWidget* parent, const char* name)
+{
+    auto* b = new QToolButton(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoRaise(true);
+    b->setIcon(b->style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    b->setFixedSize(22, 22);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+} // namespace
+
+TF_BloqueioProducaoDetalhe::TF_BloqueioProducaoDetalhe(QWidget* owner) : TF_Single_Form5(owner)
+{
+    setObjectName(QStringLiteral("F_BloqueioProducaoDetalhe"));
+    setWindowTitle(QStringLiteral("Bloquear Produção"));
+    setModal(true);
+
+    B_Bloquear =
+        addToolButton(QStringLiteral("B_Bloquear"), QStringLiteral("&Bloquear"), QStringLiteral("Bloquear Produção"),
+                      style()->standardIcon(QStyle::SP_DialogApplyButton), 100);
+    connect(B_Bloquear, &QToolButton::clicked, this, [this] { ui::guarded([this] { B_BloquearClick(); }); });
+
+    QWidget* area = clientArea();
+    auto* grid = new QGridLayout(area);
+    grid->setContentsMargins(10, 10, 10, 10);
+
+    auto codeRow = [&](int row, QLabel*& caption, const char* captionName, const QString& text, TNumEdit*& edit,
+                       const char* editName, QToolButton*& button, const char* buttonName, QLabel*& description,
+                       const char* descriptionName) {
+        caption = new QLabel(text, area);
+        caption->setObjectName(QString::fromLatin1(captionName));
+        edit = new TNumEdit(area);
+        edit->setObjectName(QString::fromLatin1(editName));
+        edit->setDecimals(0);
+        edit->setShowSeparator(false);
+        edit->setProperty(tagProperty, qint64(0));
+        edit->setFixedWidth(80);
+        button = lookupButton(area, buttonName);
+        description = descriptionLabel(area, descriptionName);
+        grid->addWidget(caption, row, 0, 1, 3);
+        grid->addWidget(edit, row + 1, 0);
+        grid->addWidget(button, row + 1, 1);
+        grid->addWidget(description, row + 1, 2);
+        TNumEdit* e = edit;
+        connect(edit, &TNumEdit::exited, this, [this, e] { ui::guarded([this, e] { edtExit(e); }); });
+        QToolButton* b = button;
+        connect(button, &QToolButton::clicked, this, [this, b] { ui::guarded([this, b] { btnClick(b); }); });
+        edit->installEventFilter(this);
+    };
+    codeRow(0, lblSetorResponsavel, "lblSetorResponsavel", QStringLiteral("Setor Responsável"), edtSetorResponsavel,
+            "edtSetorResponsavel", btnSetorResponsavel, "btnSetorResponsavel", txtSetorResponsavel,
+            "txtSetorResponsavel");
+    codeRow(2, lblMotivoBloqueio, "lblMotivoBloqueio", QStringLiteral("Motivo Bloqueio"), edtMotivoBloqueio,
+            "edtMotivoBloqueio", btnMotivoBloqueio, "btnMotivoBloqueio", txtMotivoBloqueio, "txtMotivoBloqueio");
+
+    Label1 = new QLabel(QStringLiteral("Número Documento"), area);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Edt_NumeroDocumento = new QLineEdit(area);
+    Edt_NumeroDocumento->setObjectName(QStringLiteral("Edt_NumeroDocumento"));
+    Edt_NumeroDocumento->setMaxLength(100);
+    grid->addWidget(Label1, 4, 0, 1, 3);
+    grid->addWidget(Edt_NumeroDocumento, 5, 0, 1, 3);
+
+    Lbl_ObservacaoParecer = new QLabel(QStringLiteral("Observação"), area);
+    Lbl_ObservacaoParecer->setObjectName(QStringLiteral("Lbl_ObservacaoParecer"));
+    Memo_Observacao = new QPlainTextEdit(area);
+    Memo_Observacao->setObjectName(QStringLiteral("Memo_Observacao"));
+    Memo_Observacao->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo_Observacao->setTabChangesFocus(false);
+    connect(Memo_Observacao, &QPlainTextEdit::textChanged, this, [this] {
+        const QString text = Memo_Observacao->toPlainText();
+        if (text.size() > maxObservacao) {
+            QSignalBlocker block(Memo_Observacao);
+            Memo_Observacao->setPlainText(text.left(maxObservacao));
+            Memo_Observacao->moveCursor(QTextCursor::End);
+        }
+    });
+    grid->addWidget(Lbl_ObservacaoParecer, 6, 0, 1, 3);
+    grid->addWidget(Memo_Observacao, 7, 0, 1, 3);
+    grid->setColumnStretch(2, 1);
+    grid->setRowStretch(7, 1);
+
+    setTabOrder(edtSetorResponsavel, edtMotivoBloqueio);
+    setTabOrder(edtMotivoBloqueio, Edt_NumeroDocumento);
+    setTabOrder(Edt_NumeroDocumento, Memo_Observacao);
+    for (QWidget* w : {static_cast<QWidget*>(edtSetorResponsavel), static_cast<QWidget*>(edtMotivoBloqueio),
+                       static_cast<QWidget*>(Edt_NumeroDocumento), static_cast<QWidget*>(Memo_Observacao)})
+        paintInput(w, true);
+
+    resize(430, 360);
+    tipoOperacao = QStringLiteral("B");
+}
+
+qint64 TF_BloqueioProducaoDetalhe::idSetorIndustria() const
+{
+    return edtSetorResponsavel->property(tagProperty).toLongLong();
+}
+
+qint64 TF_BloqueioProducaoDetalhe::idMotivoBloqueio() const
+{
+    return edtMotivoBloqueio->property(tagProperty).toLongLong();
+}
+
+QString TF_BloqueioProducaoDetalhe::fieldName(const QObject* sender)
+{
+    return sender->objectName().mid(3);
+}
+
+TNumEdit* TF_BloqueioProducaoDetalhe::editOf(const QString& field) const
+{
+    return findChild<TNumEdit*>(QStringLiteral("edt") + field);
+}
+
+QToolButton* TF_BloqueioProducaoDetalhe::buttonOf(const QString& field) const
+{
+    return findChild<QToolButton*>(QStringLiteral("btn") + field);
+}
+
+QLabel* TF_BloqueioProducaoDetalhe::textOf(const QString& field) const
+{
+    return findChild<QLabel*>(QStringLiteral("txt") + field);
+}
+
+// Reasons are typed by the operation's letter; only the two letters ever reach a statement.
+QString TF_BloqueioProducaoDetalhe::reasonType() const
+{
+    return tipoOperacao == QLatin1String("D") ? QStringLiteral("D") : QStringLiteral("B");
+}
+
+void TF_BloqueioProducaoDetalhe::FormShow()
+{
+    const bool block = tipoOperacao != QLatin1String("D");
+    setWindowTitle(block ? QStringLiteral("Bloquear Produção") : QStringLiteral("Desbloquear Produção"));
+    B_Bloquear->setText(block ? QStringLiteral("&Bloquear") : QStringLiteral("Des&bloquear"));
+    B_Bloquear->setToolTip(block ? QStringLiteral("Bloquear Produção") : QStringLiteral("Desbloquear Produção"));
+    lblMotivoBloqueio->setText(block ? QStringLiteral("Motivo Bloqueio") : QStringLiteral("Motivo Desbloqueio"));
+    Lbl_ObservacaoParecer->setText(block ? QStringLiteral("Observação") : QStringLiteral("Parecer"));
+    Edt_NumeroDocumento->setEnabled(block);
+    paintInput(Edt_NumeroDocumento, block);
+}
+
+void TF_BloqueioProducaoDetalhe::showEvent(QShowEvent* event)
+{
+    TF_Single_Form5::showEvent(event);
+    ui::guarded([this] { FormShow(); });
+}
+
+bool TF_BloqueioProducaoDetalhe::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && (watched == edtSetorResponsavel || watched == edtMotivoBloqueio)) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_F3) {
+            edtKeyDown(static_cast<TNumEdit*>(watched), key->key());
+            return true;
+        }
+    }
+    return TF_Single_Form5::eventFilter(watched, event);
+}
+
+void TF_BloqueioProducaoDetalhe::btnClick(QToolButton* sender)
+{
+    PesquisarCodigo(fieldName(sender));
+}
+
+void TF_BloqueioProducaoDetalhe::edtExit(TNumEdit* sender)
+{
+    validou = ValidarCodigo(fieldName(sender));
+}
+
+void TF_BloqueioProducaoDetalhe::edtKeyDown(TNumEdit* sender, int key)
+{
+    if (key != Qt::Key_F3)
+        return;
+    const QString field = fieldName(sender);
+    try {
+        buttonOf(field)->click();
+    } catch (const ui::Abort&) {
+        throw;
+    } catch (const std::exception&) {
+        ui::error(QStringLiteral("Falha na pesquisa do Campo (") + field + QStringLiteral(")."), this);
+    }
+}
+
+void TF_BloqueioProducaoDetalhe::PesquisarCodigo(const QString& field)
+{
+    QToolButton* button = buttonOf(field);
+    TNumEdit* edit = editOf(field);
+    if (!button || !edit || !button->isEnabled())
+        return;
+    QString sql;
+    if (field == QLatin1String("SetorResponsavel"))
+        sql = QStringLiteral("SELECT CODIGO_SETOR \"Código\", DESCRICAO \"Descrição\" FROM QUARN_PCP.SETOR_INDUSTRIA"
+                             " WHERE ATIVO = 1 ORDER BY CODIGO_SETOR");
+    else
+        sql = QStringLiteral("SELECT CODIGO_MOTIVO_BLOQUEIO \"Código\", DESCRICAO \"Descrição\""
+                             " FROM QUARN_PCP.MOTIVO_BLOQUEIO WHERE ATIVO = 1 AND TIPO = '%1'"
+                             " ORDER BY CODIGO_MOTIVO_BLOQUEIO")
+                  .arg(reasonType());
+    edit->setFocus();
+    const QVariant chosen = TF_PesquisaGlobal5::instance()->Open(sql, 1, 2, 3, pgStyle::pgWordSearch, QString());
+    if (chosen.isNull())
+        return;
+    edit->setText(chosen.toString());
+    validou = ValidarCodigo(field);
+}
+
+bool TF_BloqueioProducaoDetalhe::ValidarCodigo(const QString& field)
+{
+    TNumEdit* edit = editOf(field);
+    QLabel* description = textOf(field);
+    const QString text = edit->text().trimmed();
+    if (text.isEmpty() || text == QLatin1String("0")) {
+        description->clear();
+        edit->setProperty(tagProperty, qint64(0));
+        return false;
+    }
+    bool ok = false;
+    qint64 code = text.toLongLong(&ok);
+    if (!ok)
+        code = qint64(edit->value());
+
+    engine::Query q;
+    if (field == QLatin1String("SetorResponsavel")) {
+        q.setSql(QStringLiteral("SELECT DESCRICAO, ID_SETOR_INDUSTRIA SEQUENCIAL FROM QUARN_PCP.SETOR_INDUSTRIA"
+                                " WHERE ATIVO = 1 AND CODIGO_SETOR = :CHAVE"));
+    } else {
+        q.setSql(QStringLiteral("SELECT DESCRICAO, ID_MOTIVO_BLOQUEIO SEQUENCIAL FROM QUARN_PCP.MOTIVO_BLOQUEIO"
+                                " WHERE ATIVO = 1 AND TIPO = :TIPO AND CODIGO_MOTIVO_BLOQUEIO = :CHAVE"));
+        q.setParam(QStringLiteral("TIPO"), reasonType());
+    }
+    q.setParam(QStringLiteral("CHAVE"), code);
+    q.open();
+    if (q.eof()) {
+        description->clear();
+        edit->setProperty(tagProperty, qint64(0));
+        ui::warning(QStringLiteral("ATENÇÃO! ") + field + QStringLiteral(" não localizada") +
+                        QStringLiteral(".Por favor verifique."),
+                    this);
+        throw ui::Abort();
+    }
+    description->setText(q.field(QStringLiteral("DESCRICAO")).toString());
+    edit->setProperty(tagProperty, q.field(QStringLiteral("SEQUENCIAL")).toLongLong());
+    return true;
+}
+
+bool TF_BloqueioProducaoDetalhe::ValidarOperacao()
+{
+    auto refuse = [this](const QString& text) {
+        ui::warning(text, this);
+        throw ui::Abort();
+    };
+    if (!ValidarCodigo(QStringLiteral("SetorResponsavel")))
+        refuse(QStringLiteral("OPERAÇÃO NÃO PERMITIDA! É necessário informar um Setor Responsável Válido. "
+                              "Por favor verifique."));
+    if (!ValidarCodigo(QStringLiteral("MotivoBloqueio")))
+        refuse(QStringLiteral("OPERAÇÃO NÃO PERMITIDA! É necessário informar um Motivo Válido. Por favor verifique."));
+    if (tipoOperacao == QLatin1String("B") && Edt_NumeroDocumento->text().trimmed().isEmpty())
+        refuse(QStringLiteral("OPERAÇÃO NÃO PERMITIDA! É necessário informar o campo \"Número Documento\"."));
+    if (tipoOperacao == QLatin1String("D")) {
+        const QString parecer = Memo_Observacao->toPlainText().trimmed();
+        if (parecer.isEmpty())
+            refuse(QStringLiteral("OPERAÇÃO NÃO PERMITIDA! Para realizar o Desbloqueio, é necessário informar o "
+                                  "Parecer!."));
+        if (parecer.size() < 10)
+            refuse(QStringLiteral("OPERAÇÃO NÃO PERMITIDA! Para realizar o Desbloqueio, é necessário informar o "
+                                  "Parecer com valor maior que 10 caracteres!."));
+    }
+    return true;
+}
+
+void TF_BloqueioProducaoDetalhe::B_BloquearClick()
+{
+    if (!ValidarOperacao())
+        return;
+    BlockWriteRequest request;
+    request.tipoOperacao = tipoOperacao;
+    request.codigoEmpresa = V_CodigoEmpresa;
+    request.idSetorIndustria = idSetorIndustria();
+    request.idMotivoBloqueio = idMotivoBloqueio();
+    request.numeroDocumento = Edt_NumeroDocumento->text(); // stored as typed
+    request.observacaoParecer = Memo_Observacao->toPlainText();
+    request.tipoOperacaoDocumento = V_TipoOperacaoDocumento;
+    try {
+        engine::Database* db = engine::Database::find(QStringLiteral("Data_Base"));
+        if (!db)
+            throw engine::DbError(QStringLiteral("Database alias Data_Base not found"));
+        BlockWrite::run(*db, request);
+    } catch (const std::exception& e) {
+        const QString verb =
+            tipoOperacao == QLatin1String("B") ? QStringLiteral("Bloquear") : QStringLiteral("Desbloquear");
+        ui::error(QStringLiteral("Falha ao ") + verb + QStringLiteral(" os Produtos da Produção!") +
+                      QStringLiteral("\r\n") + ui::errorText(e),
+                  this);
+        done(QDialog::Rejected);
+        return;
+    }
+    done(QDialog::Accepted);
+}

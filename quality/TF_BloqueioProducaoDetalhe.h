@@ -1,0 +1,67 @@
+#pragma once
+
+#include <TF_Single_Form5.h>
+
+#include <QString>
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QToolButton;
+class TNumEdit;
+
+// The block dialog: captures the sector, reason, document number and observation (or
+// opinion) of a block of labels, an unblock of labels or a release of block records,
+// and writes it in one transaction. The caller fills the IN-list (key 1 labels, key 9
+// block records), sets the mode fields and shows it modally; OK means written.
+class TF_BloqueioProducaoDetalhe : public TF_Single_Form5
+{
+    Q_OBJECT
+
+public:
+    explicit TF_BloqueioProducaoDetalhe(QWidget* owner = nullptr);
+
+    bool validou = false;
+    QString tipoOperacao = QStringLiteral("B"); // "B" block, "D" unblock or release
+    double V_CodigoEmpresa = 0;
+    int V_TipoOperacaoDocumento = 0; // 0: labels under key 1; 1: block records under key 9
+
+    // The resolved ids of the two code fields; 0 = none.
+    qint64 idSetorIndustria() const;
+    qint64 idMotivoBloqueio() const;
+
+    void btnClick(QToolButton* sender);
+    void edtExit(TNumEdit* sender);
+    void edtKeyDown(TNumEdit* sender, int key);
+    bool ValidarOperacao();
+    void B_BloquearClick();
+
+    QLabel* lblSetorResponsavel = nullptr;
+    TNumEdit* edtSetorResponsavel = nullptr;
+    QToolButton* btnSetorResponsavel = nullptr;
+    QLabel* txtSetorResponsavel = nullptr;
+    QLabel* lblMotivoBloqueio = nullptr;
+    TNumEdit* edtMotivoBloqueio = nullptr;
+    QToolButton* btnMotivoBloqueio = nullptr;
+    QLabel* txtMotivoBloqueio = nullptr;
+    QLabel* Label1 = nullptr;
+    QLineEdit* Edt_NumeroDocumento = nullptr;
+    QLabel* Lbl_ObservacaoParecer = nullptr;
+    QPlainTextEdit* Memo_Observacao = nullptr;
+    QToolButton* B_Bloquear = nullptr;
+
+protected:
+    void FormShow();
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // The field name a control stands for: its name after the three-letter prefix.
+    static QString fieldName(const QObject* sender);
+    TNumEdit* editOf(const QString& field) const;
+    QToolButton* buttonOf(const QString& field) const;
+    QLabel* textOf(const QString& field) const;
+    QString reasonType() const;
+    void PesquisarCodigo(const QString& field);
+    bool ValidarCodigo(const QString& field);
+};

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+class QAbstractButton;
+class QHBoxLayout;
+class QLabel;
+class QToolButton;
+class QWidget;
+class TNumEdit;
+
+// Small building blocks shared by the workbench's pages.
+namespace wb {
+
+// A description label: navy bold.
+QLabel* descriptionLabel(const QString& objectName, const QString& text, QWidget* parent);
+// A plain caption; clickable ones are watched by the window for their click.
+QLabel* caption(const QString& text, QWidget* parent, const QString& objectName = {});
+// The small flat "..." button beside a code field.
+QToolButton* lookupButton(const QString& objectName, QWidget* parent);
+// A code field: no decimals, no thousands separator unless asked.
+TNumEdit* codeEdit(const QString& objectName, QWidget* parent, int width = 70, bool separator = false);
+// A flat 28-pixel button of a selection bar.
+QToolButton* barButton(const QString& objectName, const QString& hint, const QString& iconName, QWidget* parent);
+// The totals panel at the right of a selection bar; returns the quantity and weight labels.
+void totalsPanel(QHBoxLayout* bar, const QString& quantityCaption, const QString& quantityName,
+                 const QString& weightName, QWidget* parent, QLabel** quantity, QLabel** weight);
+// A click on the caption clicks the button (a check box beside its caption).
+void clickThrough(QLabel* caption, QAbstractButton* button);
+// Colours an input by its enabled state: window colour enabled, button face disabled.
+void colourByState(QWidget* input);
+
+} // namespace wb

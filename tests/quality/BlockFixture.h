@@ -1,0 +1,75 @@
+#pragma once
+
+#include "PlantScratch.h"
+
+#include <Messages.h>
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+#include <string>
+
+namespace ui {
+class DataGrid;
+}
+
+// A scratch plant for the block dialogs: one company, warehouse, product and shipped
+// order item, the sectors and reasons below, and labels made on demand. The alias
+// "Data_Base" is its own connection, as the module's queries expect.
+class BlockFixture
+{
+public:
+    // Codes users type and the ids they resolve to.
+    static constexpr int sectorCode = 10, sectorId = 1;               // active
+    static constexpr int inactiveSectorCode = 11;                     // inactive
+    static constexpr int blockReasonCode = 20, blockReasonId = 1;     // type B, active
+    static constexpr int inactiveBlockReasonCode = 21;                // type B, inactive
+    static constexpr int releaseReasonCode = 30, releaseReasonId = 3; // type D, active
+    static constexpr int company = 1;
+
+    explicit BlockFixture(const std::string& backend);
+    bool available() const { return plant_.available(); }
+    engine::Database& db() { return *db_; }
+    const PlantScratch& plant() const { return plant_; }
+
+    // A new label: "Produzida", or "Expedida" when shipped.
+    qint64 addLabel(bool shipped = false);
+    // Puts ids under an IN-list key (emptied first).
+    void fillKey(int key, const QList<qint64>& ids);
+
+    qint64 count(const QString& sql, PlantScratch::Values values = {});
+    QVariant scalar(const QString& sql, PlantScratch::Values values = {});
+    void exec(const QString& sql, PlantScratch::Values values = {});
+    int flag(qint64 label); // BLOQUEADO read as 0 when NULL
+
+    // Every label, history row and block record as text, to compare before and after.
+    QStringList snapshot();
+    // Labels whose flag disagrees with their latest history row; empty when the invariants hold.
+    QStringList invariantBreaks();
+
+    // The label list as the actions read it (tick, id, status, block state and document).
+    void loadLabels(ui::DataGrid& grid);
+    // The block records as the documents tab lists them.
+    void loadRecords(ui::DataGrid& grid);
+
+    // A raising trigger on the history insert of these labels, on either backend.
+    void failHistoryInsertOf(const QList<qint64>& labels);
+
+private:
+    PlantScratch plant_;
+    std::unique_ptr<engine::Database> db_;
+    qint64 nextLabel_ = 1;
+};
+
+// Records every message and answers confirmations with `answer`.
+class MessageLog
+{
+public:
+    explicit MessageLog(QMessageBox::StandardButton answer = QMessageBox::Yes);
+    ~MessageLog();
+    QStringList texts;
+    QList<ui::MessageKind> kinds;
+    QMessageBox::StandardButton answer;
+};

@@ -45,7 +45,7 @@ public:
         QVariant recepcaoOrigem;   // reception id
         QVariant rastreioOrigem;   // traced item id
     };
-    qint64 label(const Label& spec);
+    qint64 label(const Label& wanted);
     qint64 label(); // a produced, unblocked label with the defaults
 
     // A deboning weighing that consumed the label.

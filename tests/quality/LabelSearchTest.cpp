@@ -24,7 +24,7 @@ TEST_P(LabelSearch, eachSituationTextComesFromTheLabelBuiltForIt)
     struct Case
     {
         const char* status;
-        Label spec;
+        Label label;
         bool weighed = false;
     };
     Label produced;
@@ -62,7 +62,7 @@ TEST_P(LabelSearch, eachSituationTextComesFromTheLabelBuiltForIt)
     };
     QMap<QString, QString> expected;
     for (const Case& c : cases) {
-        const qint64 id = plant->label(c.spec);
+        const qint64 id = plant->label(c.label);
         if (c.weighed)
             plant->weighing(id);
         expected.insert(QStringLiteral("E%1").arg(id), QString::fromUtf8(c.status));

@@ -1,7 +1,7 @@
 #include "TF_BloqueioProducaoDetalhe.h"
 
 #include "BlockWrite.h"
-#include "InputColors.h"
+#include "WorkbenchWidgets.h"
 
 #include <Database.h>
 #include <DbError.h>
@@ -26,14 +26,7 @@ const int maxObservacao = 2000;
 
 QLabel* descriptionLabel(QWidget* parent, const char* name)
 {
-    auto* l = new QLabel(parent);
-    l->setObjectName(QString::fromLatin1(name));
-    QFont f = l->font();
-    f.setBold(true);
-    l->setFont(f);
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, QColor(0, 0, 128));
-    l->setPalette(p);
+    QLabel* l = wb::descriptionLabel(QString::fromLatin1(name), QString(), parent);
     l->setMinimumWidth(220);
     return l;
 }
@@ -127,7 +120,7 @@ TF_BloqueioProducaoDetalhe::TF_BloqueioProducaoDetalhe(QWidget* owner) : TF_Sing
     setTabOrder(Edt_NumeroDocumento, Memo_Observacao);
     for (QWidget* w : {static_cast<QWidget*>(edtSetorResponsavel), static_cast<QWidget*>(edtMotivoBloqueio),
                        static_cast<QWidget*>(Edt_NumeroDocumento), static_cast<QWidget*>(Memo_Observacao)})
-        paintInput(w, true);
+        wb::paintInput(w, true);
 
     resize(430, 360);
     tipoOperacao = QStringLiteral("B");
@@ -178,7 +171,7 @@ void TF_BloqueioProducaoDetalhe::FormShow()
     lblMotivoBloqueio->setText(block ? QStringLiteral("Motivo Bloqueio") : QStringLiteral("Motivo Desbloqueio"));
     Lbl_ObservacaoParecer->setText(block ? QStringLiteral("Observação") : QStringLiteral("Parecer"));
     Edt_NumeroDocumento->setEnabled(block);
-    paintInput(Edt_NumeroDocumento, block);
+    wb::paintInput(Edt_NumeroDocumento, block);
 }
 
 void TF_BloqueioProducaoDetalhe::showEvent(QShowEvent* event)

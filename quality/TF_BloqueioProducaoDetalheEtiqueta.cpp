@@ -1,6 +1,6 @@
 #include "TF_BloqueioProducaoDetalheEtiqueta.h"
 
-#include "InputColors.h"
+#include "WorkbenchWidgets.h"
 
 #include <DateFormat.h>
 #include <EventGuard.h>
@@ -26,15 +26,7 @@ QLabel* caption(const QString& text, QWidget* parent)
 
 QLabel* dbText(const char* name, QWidget* parent)
 {
-    auto* l = new QLabel(parent);
-    l->setObjectName(QString::fromLatin1(name));
-    QFont f = l->font();
-    f.setBold(true);
-    l->setFont(f);
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, QColor(0, 0, 128));
-    l->setPalette(p);
-    return l;
+    return wb::descriptionLabel(QString::fromLatin1(name), QString(), parent);
 }
 
 TDBNumEdit* codeEdit(const char* name, const char* field, QWidget* parent)
@@ -152,7 +144,7 @@ void TF_BloqueioProducaoDetalheEtiqueta::makeReadOnly()
     DBMemo1->setReadOnly(true);
     for (QWidget* w : {static_cast<QWidget*>(Edt_SetorResponsavel), static_cast<QWidget*>(Edt_MotivoBloqueio),
                        static_cast<QWidget*>(Edt_NumeroDocumento), static_cast<QWidget*>(DBMemo1)})
-        paintInput(w, false);
+        wb::paintInput(w, false);
     B_Grava->setEnabled(false);
 }
 

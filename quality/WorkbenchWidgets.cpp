@@ -113,11 +113,19 @@ void totalsPanel(QHBoxLayout* bar, const QString& quantityCaption, const QString
     bar->addWidget(*weight);
 }
 
-void colourByState(QWidget* input)
+void paintInput(QWidget* input, bool editable)
 {
     QPalette p = input->palette();
-    p.setColor(QPalette::Base, input->isEnabled() ? QColor(Qt::white) : p.color(QPalette::Active, QPalette::Button));
+    const QColor face = p.color(QPalette::Active, QPalette::Button);
+    const QColor background = editable ? QColor(Qt::white) : face;
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        p.setColor(group, QPalette::Base, background);
     input->setPalette(p);
+}
+
+void colourByState(QWidget* input)
+{
+    paintInput(input, input->isEnabled());
 }
 
 } // namespace wb

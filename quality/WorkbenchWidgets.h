@@ -27,7 +27,9 @@ void totalsPanel(QHBoxLayout* bar, const QString& quantityCaption, const QString
                  const QString& weightName, QWidget* parent, QLabel** quantity, QLabel** weight);
 // A click on the caption clicks the button (a check box beside its caption).
 void clickThrough(QLabel* caption, QAbstractButton* button);
-// Colours an input by its enabled state: window colour enabled, button face disabled.
+// Enabled inputs take the window colour, disabled or read-only ones the button-face colour.
+void paintInput(QWidget* input, bool editable);
+// Colours an input by its enabled state.
 void colourByState(QWidget* input);
 
 } // namespace wb

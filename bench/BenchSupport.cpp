@@ -1,5 +1,7 @@
 #include "BenchSupport.h"
 
+#include <PgConnection.h>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -36,23 +38,6 @@ bool adminExec(const QString& sql)
     return ok;
 }
 
-QString urlWithDatabase(const QString& conninfo, const QString& db)
-{
-    char* err = nullptr;
-    PQconninfoOption* opts = PQconninfoParse(conninfo.toUtf8().constData(), &err);
-    if (!opts) {
-        PQfreemem(err);
-        return {};
-    }
-    QStringList parts;
-    for (PQconninfoOption* o = opts; o->keyword; ++o)
-        if (o->val && *o->val && QByteArray(o->keyword) != "dbname")
-            parts << QString::fromUtf8(o->keyword) + u'=' +
-                         QString::fromLatin1(QUrl::toPercentEncoding(QString::fromUtf8(o->val)));
-    PQconninfoFree(opts);
-    return QStringLiteral("postgresql:///%1?%2").arg(db, parts.join(u'&'));
-}
-
 } // namespace
 
 bool createTarget(const QString& backend, Target* out)
@@ -76,7 +61,7 @@ bool createTarget(const QString& backend, Target* out)
     if (!adminExec(QStringLiteral("CREATE DATABASE %1").arg(name)))
         return false;
     out->driver = QStringLiteral("POSTGRESQL");
-    out->url = urlWithDatabase(adminUrl(), name);
+    out->url = engine::PgConnection::withDatabase(adminUrl(), name);
     out->params = {QStringLiteral("SERVER NAME=") + out->url};
     return true;
 }

@@ -5,6 +5,8 @@
 #include <libpq-fe.h>
 
 #include <QDateTime>
+#include <QStringList>
+#include <QUrl>
 
 #include <deque>
 #include <vector>
@@ -344,6 +346,25 @@ std::unique_ptr<Cursor> PgConnection::run(const QString& sql, const QVector<QVar
             PQclear(r);
     }
     return std::make_unique<PgCursor>(this, first);
+}
+
+QString PgConnection::withDatabase(const QString& conninfo, const QString& dbname)
+{
+    char* err = nullptr;
+    PQconninfoOption* opts = PQconninfoParse(conninfo.toUtf8().constData(), &err);
+    if (!opts) {
+        PQfreemem(err);
+        return {};
+    }
+    QStringList parts;
+    for (PQconninfoOption* o = opts; o->keyword; ++o) {
+        if (!o->val || !*o->val || QByteArray(o->keyword) == "dbname")
+            continue;
+        parts << QString::fromUtf8(o->keyword) + u'=' +
+                     QString::fromLatin1(QUrl::toPercentEncoding(QString::fromUtf8(o->val)));
+    }
+    PQconninfoFree(opts);
+    return QStringLiteral("postgresql:///%1?%2").arg(dbname, parts.join(u'&'));
 }
 
 } // namespace engine

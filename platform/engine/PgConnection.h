@@ -25,6 +25,10 @@ public:
 
     PGconn* native() const { return conn_; }
 
+    // A libpq connection string or URI rewritten as a URI naming another database;
+    // empty when the string cannot be parsed.
+    static QString withDatabase(const QString& conninfo, const QString& dbname);
+
 private:
     friend class PgCursor;
     // Rows are streamed one at a time; a new command first parks the rest of the

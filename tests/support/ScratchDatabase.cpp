@@ -1,5 +1,6 @@
 #include "ScratchDatabase.h"
 
+#include <PgConnection.h>
 #include <Session.h>
 
 #include <gtest/gtest.h>
@@ -15,26 +16,6 @@
 namespace {
 
 std::atomic<int> serial{0};
-
-// Rewrites a libpq connection string or URI as a URI naming another database.
-QString withDatabase(const QString& conninfo, const QString& dbname)
-{
-    char* err = nullptr;
-    PQconninfoOption* opts = PQconninfoParse(conninfo.toUtf8().constData(), &err);
-    if (!opts) {
-        PQfreemem(err);
-        return {};
-    }
-    QStringList parts;
-    for (PQconninfoOption* o = opts; o->keyword; ++o) {
-        if (!o->val || !*o->val || QByteArray(o->keyword) == "dbname")
-            continue;
-        parts << QString::fromUtf8(o->keyword) + u'=' +
-                     QString::fromLatin1(QUrl::toPercentEncoding(QString::fromUtf8(o->val)));
-    }
-    PQconninfoFree(opts);
-    return QStringLiteral("postgresql:///%1?%2").arg(dbname, parts.join(u'&'));
-}
 
 bool adminExec(const QString& conninfo, const QString& sql, QString* error)
 {
@@ -86,7 +67,7 @@ ScratchDatabase::ScratchDatabase(const std::string& backend) : backend_(backend)
         return;
     }
     driver_ = QStringLiteral("POSTGRESQL");
-    const QString conninfo = withDatabase(admin, pgName_);
+    const QString conninfo = engine::PgConnection::withDatabase(admin, pgName_);
     params_ = {QStringLiteral("SERVER NAME=") + conninfo};
     url_ = conninfo;
     available_ = true;

@@ -8,7 +8,6 @@
 
 #include <QDir>
 #include <QTemporaryDir>
-#include <QUrl>
 
 #include <atomic>
 #include <unistd.h>

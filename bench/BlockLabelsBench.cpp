@@ -24,6 +24,9 @@ using namespace engine;
 
 namespace {
 
+double worstRatio = 0; // the benchmark's figure: the slower backend
+
+
 constexpr int ticked = 10000;
 constexpr qint64 plantLabels = 60000;
 
@@ -180,7 +183,8 @@ void runBackend(const QString& backend)
                     qPrintable(backend), plantLabels, listed, rows / 2);
         std::printf("  block:   dialog %.3f s, raw statements %.3f s\n", dialogBest, rawBest);
         std::printf("  unblock: dialog %.3f s, raw statements %.3f s\n", unblockDialogBest, unblockRawBest);
-        std::printf("ratio: %.2f\n", dialogBest / rawBest);
+        std::printf("  ratio: %.2f\n", dialogBest / rawBest);
+        worstRatio = std::max(worstRatio, dialogBest / rawBest);
     }
     bench::dropTarget(target);
 }
@@ -197,5 +201,6 @@ int main(int argc, char** argv)
     });
     for (const char* backend : {"sqlite", "postgresql"})
         runBackend(QString::fromLatin1(backend));
+    std::printf("block-10k ratio: %.2f\n", worstRatio);
     return 0;
 }

@@ -73,7 +73,8 @@ struct Search
     QDate from, to; // production week; invalid: none
 };
 
-void run(Workbench& w, const Search& s, qint64 warehouse)
+// Returns the ratio of the search.
+double run(Workbench& w, const Search& s, qint64 warehouse)
 {
     w.findChild<TNumEdit*>(QStringLiteral("edtProduto"))->setText(s.product ? QString::number(s.product) : QString());
     auto* box = w.findChild<QCheckBox*>(QStringLiteral("ckbDataProducao"));
@@ -92,6 +93,7 @@ void run(Workbench& w, const Search& s, qint64 warehouse)
     const qint64 shown = w.labelGrid()->model()->shownRowCount();
     std::printf("  %s: %lld rows (grid %lld); Localizar %.3f s, engine %.3f s\n", s.name, rows, shown, ui, raw);
     std::printf("  ratio: %.2f\n", ui / raw);
+    return ui / raw;
 }
 
 } // namespace
@@ -106,6 +108,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "message: %s\n", text.toUtf8().constData());
         return QMessageBox::Yes;
     });
+    double worst = 0;
     for (const char* backend : {"sqlite", "postgresql"}) {
         bench::Target target;
         if (!bench::createTarget(QString::fromLatin1(backend), &target))
@@ -139,10 +142,12 @@ int main(int argc, char** argv)
             w.show();
             w.RdG_Situacao->setItemIndex(2);
             w.RdG_SituacaoEtiquetas->setItemIndex(1);
-            run(w, {"wide (Todos, Todas)", 0, {}, {}}, warehouse);
+            // The wide search is the one held to the target.
+            worst = std::max(worst, run(w, {"wide (Todos, Todas)", 0, {}, {}}, warehouse));
             run(w, {"narrow (one product, one week)", product, first, first.addDays(6)}, warehouse);
         }
         bench::dropTarget(target);
     }
+    std::printf("label-search ratio: %.2f\n", worst);
     return 0;
 }

@@ -35,6 +35,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const qint64 labels = argc > 1 ? QByteArray(argv[1]).toLongLong() : 1000000;
     plantdb::installServerObjects();
+    double worst = 0;
     for (const char* backend : {"sqlite", "postgresql"}) {
         bench::Target target;
         if (!bench::createTarget(QString::fromLatin1(backend), &target))
@@ -49,7 +50,8 @@ int main(int argc, char** argv)
         });
         std::printf("%s: plant of %lld labels built in %.1f s (%.0f labels/s); label table copied in %.1f s\n", backend,
                     labels, build, labels / build, floor);
-        std::printf("ratio: %.2f\n", build / floor);
+        std::printf("  ratio: %.2f\n", build / floor);
+        worst = std::max(worst, build / floor);
         printPlan(*c, "current block of one label",
                   "SELECT * FROM QUARN_PCP.V_HIST_BLOQUEIO_LOTE_ENTRADA WHERE ID_LOTE_ENTRADA = 123456");
         printPlan(*c, "labels of a company's warehouse by production date",
@@ -59,5 +61,6 @@ int main(int argc, char** argv)
         c.reset();
         bench::dropTarget(target);
     }
+    std::printf("plant-build ratio: %.2f\n", worst);
     return 0;
 }

@@ -1,10 +1,10 @@
 #include "PlantFixture.h"
 
+#include <DbSteps.h>
 #include <PlantSchema.h>
 #include <SqliteServerObjects.h>
 
 using engine::Database;
-using engine::Query;
 
 PlantFixture::PlantFixture(const std::string& backend) : scratch_(backend)
 {
@@ -23,22 +23,13 @@ std::unique_ptr<Database> PlantFixture::otherSession(const QString& alias) const
 qint64 PlantFixture::exec(Database& db, const QString& sql,
                           std::initializer_list<std::pair<const char*, QVariant>> values)
 {
-    Query q(db);
-    q.setSql(sql);
-    for (const auto& [name, value] : values)
-        q.setParam(QString::fromLatin1(name), value);
-    return q.execute();
+    return testdb::exec(db, sql, values);
 }
 
 QVariant PlantFixture::scalar(Database& db, const QString& sql,
                               std::initializer_list<std::pair<const char*, QVariant>> values)
 {
-    Query q(db);
-    q.setSql(sql);
-    for (const auto& [name, value] : values)
-        q.setParam(QString::fromLatin1(name), value);
-    q.open();
-    return q.eof() ? QVariant() : q.value(0);
+    return testdb::scalar(db, sql, values);
 }
 
 void PlantFixture::addCompany(qint64 code, const QString& sif)

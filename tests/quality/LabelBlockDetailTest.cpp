@@ -32,6 +32,19 @@ protected:
     };
 
     // Opens the details of the current label row through the workbench action and reads the dialog.
+    // Blocks one label (already listed under key 1) under a document, as the block dialog writes it.
+    static void blockUnder(BlockFixture& f, const QString& documento, const QString& observacao = {})
+    {
+        BlockWriteRequest r;
+        r.codigoEmpresa = 1;
+        r.idSetorIndustria = BlockFixture::sectorId;
+        r.idMotivoBloqueio = BlockFixture::blockReasonId;
+        r.numeroDocumento = documento;
+        if (!observacao.isEmpty())
+            r.observacaoParecer = observacao;
+        BlockWrite::run(f.db(), r);
+    }
+
     Shown openDetails(BlockFixture& f, qint64 label)
     {
         QWidget owner;
@@ -93,13 +106,7 @@ TEST_P(LabelBlockDetailTest, showsTheCurrentBlockReadOnly)
         return;
     const qint64 label = f.addLabel();
     f.fillKey(1, {label});
-    BlockWriteRequest r;
-    r.codigoEmpresa = 1;
-    r.idSetorIndustria = BlockFixture::sectorId;
-    r.idMotivoBloqueio = BlockFixture::blockReasonId;
-    r.numeroDocumento = "LAUDO 44";
-    r.observacaoParecer = "Lacre rompido na expedição";
-    BlockWrite::run(f.db(), r);
+    blockUnder(f, "LAUDO 44", "Lacre rompido na expedição");
     f.exec("UPDATE QUARN_PCP.HIST_BLOQUEIO_LOTE_ENTRADA SET DATA_OPERACAO = '2026-03-05 14:07:09'");
     const QString user = f.scalar("SELECT USER FROM DUAL").toString();
 
@@ -119,12 +126,7 @@ TEST_P(LabelBlockDetailTest, aRowWithoutItsSectorShowsNothing)
         return;
     const qint64 label = f.addLabel();
     f.fillKey(1, {label});
-    BlockWriteRequest r;
-    r.codigoEmpresa = 1;
-    r.idSetorIndustria = BlockFixture::sectorId;
-    r.idMotivoBloqueio = BlockFixture::blockReasonId;
-    r.numeroDocumento = "LAUDO 45";
-    BlockWrite::run(f.db(), r);
+    blockUnder(f, "LAUDO 45");
     f.exec("UPDATE QUARN_PCP.HIST_BLOQUEIO_LOTE_ENTRADA SET ID_SETOR_INDUSTRIA = NULL");
 
     const Shown s = openDetails(f, label);

@@ -1,5 +1,7 @@
 #include "PlantScratch.h"
 
+#include <DbSteps.h>
+
 #include <PlantSchema.h>
 #include <SqliteServerObjects.h>
 
@@ -9,12 +11,6 @@ std::string prepared(const std::string& backend)
 {
     plantdb::installServerObjects(); // before any SQLite connection opens
     return backend;
-}
-
-void bind(engine::Query& q, PlantScratch::Values values)
-{
-    for (const auto& [name, value] : values)
-        q.setParam(QString::fromLatin1(name), value);
 }
 
 } // namespace
@@ -29,17 +25,10 @@ PlantScratch::PlantScratch(const std::string& backend) : scratch_(prepared(backe
 
 qint64 PlantScratch::exec(engine::Database& db, const QString& sql, Values values)
 {
-    engine::Query q(db);
-    q.setSql(sql);
-    bind(q, values);
-    return q.execute();
+    return testdb::exec(db, sql, values);
 }
 
 QVariant PlantScratch::scalar(engine::Database& db, const QString& sql, Values values)
 {
-    engine::Query q(db);
-    q.setSql(sql);
-    bind(q, values);
-    q.open();
-    return q.eof() ? QVariant() : q.value(0);
+    return testdb::scalar(db, sql, values);
 }

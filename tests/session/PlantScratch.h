@@ -3,6 +3,7 @@
 #include <Connection.h>
 #include <Database.h>
 #include <Query.h>
+#include <DbSteps.h>
 #include <ScratchDatabase.h>
 
 #include <QVariant>
@@ -21,7 +22,7 @@ public:
     bool available() const { return scratch_.available(); }
     const ScratchDatabase& scratch() const { return scratch_; }
 
-    using Values = std::initializer_list<std::pair<const char*, QVariant>>;
+    using Values = testdb::Values;
     // One statement on a component; rows affected.
     static qint64 exec(engine::Database& db, const QString& sql, Values values = {});
     // The first column of the first row; null when there is none.

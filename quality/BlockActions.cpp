@@ -1,6 +1,6 @@
 #include "BlockActions.h"
 
-#include "GridSelection.h"
+#include <GridSelection.h>
 #include "TF_BloqueioProducaoDetalhe.h"
 #include "TF_BloqueioProducaoDetalheEtiqueta.h"
 

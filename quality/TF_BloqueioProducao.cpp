@@ -3,10 +3,10 @@
 #include "BlockActions.h"
 
 #include "LabelGrid.h"
-#include "LabelSearchSql.h"
+#include <LabelSearchSql.h>
 #include "MaskedDateEdit.h"
 #include "RadioGroup.h"
-#include "WorkbenchLookups.h"
+#include <WorkbenchLookups.h>
 #include "WorkbenchOtherPages.h"
 #include "WorkbenchWidgets.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "GridSelection.h"
+#include <GridSelection.h>
 
 #include <Query.h>
 #include <TF_Single_Form5.h>

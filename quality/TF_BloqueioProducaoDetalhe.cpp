@@ -1,6 +1,6 @@
 #include "TF_BloqueioProducaoDetalhe.h"
 
-#include "BlockWrite.h"
+#include <BlockWrite.h>
 #include "WorkbenchWidgets.h"
 
 #include <Database.h>

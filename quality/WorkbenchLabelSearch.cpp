@@ -2,7 +2,7 @@
 // the selection bar and "Limpar Filtros".
 #include "TF_BloqueioProducao.h"
 
-#include "LabelSearchSql.h"
+#include <LabelSearchSql.h>
 #include "MaskedDateEdit.h"
 #include "RadioGroup.h"
 #include "WorkbenchOtherPages.h"

@@ -7,6 +7,7 @@
 #include <Database.h>
 #include <DataGrid.h>
 #include <EventGuard.h>
+#include <LabelsPage.h>
 #include <MaskedDateEdit.h>
 #include <Messages.h>
 #include <PlantBuilder.h>
@@ -29,7 +30,7 @@ namespace {
 class Workbench : public TF_BloqueioProducao
 {
 public:
-    const engine::Query& labelQuery() const { return Q_LoteEntrada; }
+    const engine::Query& labelQuery() const { return TbS_Etiquetas->Q_LoteEntrada; }
 };
 
 // The engine alone: the same text and values, every field of every row read.
@@ -82,7 +83,7 @@ double run(Workbench& w, const Search& s, qint64 warehouse)
     w.findChild<MaskedDateEdit*>(QStringLiteral("edtDataProducaoIni"))->setDate(s.from);
     w.findChild<MaskedDateEdit*>(QStringLiteral("edtDataProducaoFim"))->setDate(s.to);
     w.edtEmpresa->setText(QStringLiteral("1"));
-    w.edtAlmoxarifado->setText(QString::number(warehouse));
+    w.findChild<TNumEdit*>(QStringLiteral("edtAlmoxarifado"))->setText(QString::number(warehouse));
 
     double ui = 1e9, raw = 1e9;
     qint64 rows = 0;
@@ -140,8 +141,8 @@ int main(int argc, char** argv)
 
             Workbench w;
             w.show();
-            w.RdG_Situacao->setItemIndex(2);
-            w.RdG_SituacaoEtiquetas->setItemIndex(1);
+            w.findChild<RadioGroup*>(QStringLiteral("RdG_Situacao"))->setItemIndex(2);
+            w.findChild<RadioGroup*>(QStringLiteral("RdG_SituacaoEtiquetas"))->setItemIndex(1);
             // The wide search is the one held to the target.
             worst = std::max(worst, run(w, {"wide (Todos, Todas)", 0, {}, {}}, warehouse));
             run(w, {"narrow (one product, one week)", product, first, first.addDays(6)}, warehouse);

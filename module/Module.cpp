@@ -87,8 +87,12 @@ void Module::DBSync(void* handle)
 
     engine::Database& db = dataModule_->Database1();
     auto* connection = static_cast<engine::Connection*>(handle);
-    // Every open dataset, the open workbenches' included, is closed before the handle changes.
+    // Every open dataset, the open workbenches' included, is closed before the handle changes;
+    // their lists go with them, so nothing stale can be ticked and written from.
     db.closeDatasets();
+    if (applicationWindow_)
+        for (TF_BloqueioProducao* workbench : applicationWindow_->findChildren<TF_BloqueioProducao*>())
+            workbench->closeLists();
     db.close();
     db.attachHandle(connection);
     const QStringList params = LerParametrosSessao();

@@ -96,6 +96,15 @@ QToolButton* barButton(const QString& objectName, const QString& hint, const QSt
     return b;
 }
 
+QToolButton* detailsButton(const QString& objectName, QWidget* parent)
+{
+    auto* b = barButton(objectName, QStringLiteral("Detalhes do Bloqueio"), QStringLiteral("dialog-information"), parent);
+    b->setText(QString());
+    b->setFixedSize(28, 28);
+    b->setEnabled(false);
+    return b;
+}
+
 void totalsPanel(QHBoxLayout* bar, const QString& quantityCaption, const QString& quantityName,
                  const QString& weightName, QWidget* parent, QLabel** quantity, QLabel** weight)
 {

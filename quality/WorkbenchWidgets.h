@@ -22,6 +22,8 @@ QToolButton* lookupButton(const QString& objectName, QWidget* parent);
 TNumEdit* codeEdit(const QString& objectName, QWidget* parent, int width = 70, bool separator = false);
 // A flat 28-pixel button of a selection bar.
 QToolButton* barButton(const QString& objectName, const QString& hint, const QString& iconName, QWidget* parent);
+// The small "Detalhes do Bloqueio" button at the right of a grid; disabled until its list has rows.
+QToolButton* detailsButton(const QString& objectName, QWidget* parent);
 // The totals panel at the right of a selection bar; returns the quantity and weight labels.
 void totalsPanel(QHBoxLayout* bar, const QString& quantityCaption, const QString& quantityName,
                  const QString& weightName, QWidget* parent, QLabel** quantity, QLabel** weight);

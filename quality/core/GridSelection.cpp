@@ -156,6 +156,21 @@ QString labelSelectionRefusal(const ui::GridModel& model, QChar operation)
     return {};
 }
 
+int firstNotBlockable(const ui::GridModel& model)
+{
+    if (!model.isOpen())
+        return -1;
+    const int status = model.columnOf(QStringLiteral("STATUS"));
+    for (int row = 0; row < model.listRowCount(); ++row) {
+        if (!model.isTicked(row))
+            continue;
+        const QString s = status >= 0 ? model.value(row, status).toString().toUpper() : QString();
+        if (s != QLatin1String("PRODUZIDA") && s != QLatin1String("DEVOLVIDA") && s != QLatin1String("RECEPCIONADA"))
+            return row;
+    }
+    return -1;
+}
+
 QString quantityText(qint64 quantity)
 {
     static const ui::NumberFormat format(QStringLiteral("###,###,##0.00"));

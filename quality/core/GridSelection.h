@@ -41,6 +41,11 @@ int tickedCount(const ui::GridModel& model);
 // The label-grid rule a block ('B') or unblock ('D') of the ticked labels breaks; empty when none.
 QString labelSelectionRefusal(const ui::GridModel& model, QChar operation);
 
+// The list row of the first ticked label, in list order and whatever a grid filter hides, whose
+// status is none of those a label may be blocked from ("Produzida", "Devolvida", "Recepcionada",
+// without regard to case); -1 when every ticked label may be blocked.
+int firstNotBlockable(const ui::GridModel& model);
+
 QString quantityText(qint64 quantity); // "###,###,##0.00"
 QString weightText(double weight);     // "###,###,##0.000"
 

@@ -1,7 +1,9 @@
 #include "BlockFixture.h"
 #include "UiTestHelpers.h"
 
-#include <BlockActions.h>
+#include <DocumentsPage.h>
+#include <RadioGroup.h>
+#include <TF_BloqueioProducao.h>
 #include <BlockWrite.h>
 #include <ClausulaIn.h>
 #include <DataGrid.h>
@@ -12,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QMap>
+#include <QTabWidget>
 #include <QPlainTextEdit>
 #include <QToolButton>
 
@@ -19,7 +23,8 @@ namespace {
 
 const QString noTick = QStringLiteral("ATENÇÃO! É necessário selecionar as Etiquetas para realizar esta operação!");
 
-// The workbench as the actions see it: a label grid, a documents grid, the active tab and its search.
+// The real workbench on a block plant: company 1, warehouse 1, every label and situation listed.
+// A search shows in the grids' model resets; what stays ticked was not searched again.
 class BlockActionsTest : public testing::TestWithParam<const char*>
 {
 protected:
@@ -28,37 +33,46 @@ protected:
         f = std::make_unique<BlockFixture>(GetParam());
         if (!f->available())
             GTEST_SKIP();
-        BlockActions::Host host;
-        host.owner = &owner;
-        host.labels = &labels;
-        host.documents = &documents;
-        host.activeTab = [this] { return tab; };
-        host.company = [] { return double(BlockFixture::company); };
-        host.searchAgain = [this] {
-            ++searches;
-            reload();
-        };
-        actions = std::make_unique<BlockActions>(host);
+        form = std::make_unique<TF_BloqueioProducao>();
+        form->show();
+        child<TNumEdit>(form.get(), "edtEmpresa")->setText("1");
+        child<TNumEdit>(form.get(), "edtAlmoxarifado")->setText("1");
+        child<RadioGroup>(form.get(), "RdG_Situacao")->setItemIndex(2);
+        child<RadioGroup>(form.get(), "RdG_SituacaoEtiquetas")->setItemIndex(1);
+        for (ui::DataGrid* grid : {&labels(), &documents()})
+            QObject::connect(grid->model(), &QAbstractItemModel::modelReset, [this] { ++resets; });
     }
 
+    ui::DataGrid& labels() { return *form->labelGrid(); }
+    ui::DataGrid& documents() { return *form->TbS_DocumentosBloqueados->grid(); }
+    // Shows the page and runs the workbench's own search on it.
     void reload()
     {
-        f->loadLabels(labels);
-        f->loadRecords(documents);
+        form->PgC_ControleQualidade->setCurrentIndex(tab);
+        ui::guarded([&] { form->B_LocalizarClick(); });
+        resets = 0;
     }
-    // Ticks the label rows of these ids.
+    bool searched() const { return resets > 0; }
+    // Ticks the rows of these ids.
     void tick(ui::DataGrid& grid, const char* idField, const QList<qint64>& ids)
     {
         for (int r = 0; r < grid.model()->listRowCount(); ++r)
             if (ids.contains(grid.model()->value(r, QString::fromLatin1(idField)).toLongLong()))
                 grid.model()->setTicked(r, true);
     }
+    // The id of the current row.
+    qint64 current(ui::DataGrid& grid, const char* idField)
+    {
+        return grid.currentValue(QString::fromLatin1(idField)).toLongLong();
+    }
+    // The labels' statuses in the order of their ids.
     QStringList statuses()
     {
-        QStringList out;
-        for (int r = 0; r < labels.model()->listRowCount(); ++r)
-            out << labels.model()->value(r, "STATUS").toString();
-        return out;
+        QMap<qint64, QString> byId;
+        for (int r = 0; r < labels().model()->listRowCount(); ++r)
+            byId.insert(labels().model()->value(r, "ID_LOTE_ENTRADA").toLongLong(),
+                        labels().model()->value(r, "STATUS").toString());
+        return byId.values();
     }
     QList<qint64> key(int k)
     {
@@ -87,19 +101,16 @@ protected:
             (confirm ? d->B_Bloquear : child<QToolButton>(d, "B_Sair"))->click();
         });
     }
-    void run(void (BlockActions::*action)())
+    void run(void (TF_BloqueioProducao::*action)())
     {
-        ui::guarded([&] { (actions.get()->*action)(); });
+        ui::guarded([&] { (form.get()->*action)(); });
     }
 
     std::unique_ptr<BlockFixture> f;
-    QWidget owner;
-    ui::DataGrid labels;
-    ui::DataGrid documents;
-    int tab = BlockActions::Etiquetas;
-    int searches = 0;
+    std::unique_ptr<TF_BloqueioProducao> form;
+    int tab = 0;
+    int resets = 0;
     QStringList seen;
-    std::unique_ptr<BlockActions> actions;
 };
 
 TEST_P(BlockActionsTest, blockingThreeProducedLabelsShowsThemBlocked)
@@ -107,33 +118,33 @@ TEST_P(BlockActionsTest, blockingThreeProducedLabelsShowsThemBlocked)
     const qint64 a = f->addLabel(), b = f->addLabel(), c = f->addLabel();
     f->addLabel();
     reload();
-    tick(labels, "ID_LOTE_ENTRADA", {a, b, c});
+    tick(labels(), "ID_LOTE_ENTRADA", {a, b, c});
     MessageLog log;
     answerDialog("10", "20", "LAUDO 12", "Câmara 3 acima da temperatura");
-    run(&BlockActions::B_BloquearClick);
+    run(&TF_BloqueioProducao::B_BloquearClick);
 
     EXPECT_EQ(log.texts, QStringList{"Confirma o Bloqueio dos Produtos selecionados?"});
     EXPECT_EQ(seen, (QStringList{"B", "0", "1", "", "enabled"}));
-    EXPECT_EQ(searches, 1);
+    EXPECT_TRUE(searched());
     EXPECT_EQ(statuses(), (QStringList{"Bloqueada", "Bloqueada", "Bloqueada", "Produzida"}));
     EXPECT_EQ(f->count("SELECT COUNT(*) FROM QUARN_PCP.BLOQUEIO_LOTE_ENTRADA WHERE DATA_DESBLOQUEIO IS NULL"), 1);
     EXPECT_EQ(f->count("SELECT COUNT(*) FROM QUARN_PCP.HIST_BLOQUEIO_LOTE_ENTRADA WHERE BLOQUEADO = 1"), 3);
-    EXPECT_EQ(labels.model()->checkedRows().size(), 0) << "the search cleared the ticks";
+    EXPECT_EQ(labels().model()->checkedRows().size(), 0) << "the search cleared the ticks";
 }
 
 TEST_P(BlockActionsTest, aTickedShippedLabelIsRefusedAndLeftCurrent)
 {
     const qint64 produced = f->addLabel(), shipped = f->addLabel(true), later = f->addLabel();
     reload();
-    labels.setCurrentListRow(2);
-    tick(labels, "ID_LOTE_ENTRADA", {produced, shipped, later});
+    labels().setCurrentListRow(2);
+    tick(labels(), "ID_LOTE_ENTRADA", {produced, shipped, later});
     MessageLog log;
-    run(&BlockActions::B_BloquearClick);
+    run(&TF_BloqueioProducao::B_BloquearClick);
     EXPECT_EQ(log.texts, QStringList{"ATENÇÃO! É necessário selecionar somente Produto(s) com Status (Produzida | "
                                      "Devolvida | Recepcionada) para realizar esta operação. Por favor verifique."});
-    EXPECT_EQ(labels.currentListRow(), 1) << "on the shipped label";
-    EXPECT_EQ(key(1), QList<qint64>{produced}) << "the ids added before it";
-    EXPECT_EQ(searches, 0);
+    EXPECT_EQ(current(labels(), "ID_LOTE_ENTRADA"), shipped) << "on the shipped label";
+    EXPECT_EQ(key(1), QList<qint64>()) << "nothing is handed on";
+    EXPECT_FALSE(searched());
     EXPECT_EQ(f->count("SELECT COUNT(*) FROM QUARN_PCP.HIST_BLOQUEIO_LOTE_ENTRADA"), 0);
 }
 
@@ -150,7 +161,7 @@ TEST_P(BlockActionsTest, badSelectionsAreRefusedWithTheirTexts)
     f->fillKey(1, {withoutDocument});
     r.numeroDocumento.clear(); // blocked before document numbers were asked for
     BlockWrite::run(f->db(), r);
-    using Action = void (BlockActions::*)();
+    using Action = void (TF_BloqueioProducao::*)();
     struct Case
     {
         const char* what;
@@ -159,30 +170,30 @@ TEST_P(BlockActionsTest, badSelectionsAreRefusedWithTheirTexts)
         QString message;
     };
     const Case cases[] = {
-        {"nothing ticked, block", &BlockActions::B_BloquearClick, {}, noTick},
-        {"nothing ticked, unblock", &BlockActions::B_DesbloquearClick, {}, noTick},
+        {"nothing ticked, block", &TF_BloqueioProducao::B_BloquearClick, {}, noTick},
+        {"nothing ticked, unblock", &TF_BloqueioProducao::B_DesbloquearClick, {}, noTick},
         {"mixed, block",
-         &BlockActions::B_BloquearClick,
+         &TF_BloqueioProducao::B_BloquearClick,
          {free, withoutDocument},
          "Não é permitido selecionar etiquetas Bloqueadas e Desbloqueadas ao mesmo tempo! Por favor, refaça a "
          "seleção!"},
         {"mixed, unblock",
-         &BlockActions::B_DesbloquearClick,
+         &TF_BloqueioProducao::B_DesbloquearClick,
          {free, withDocument},
          "Não é permitido selecionar etiquetas Bloqueadas e Desbloqueadas ao mesmo tempo! Por favor, refaça a "
          "seleção!"},
         {"blocked, block",
-         &BlockActions::B_BloquearClick,
+         &TF_BloqueioProducao::B_BloquearClick,
          {withoutDocument},
          "Para utilizar o botão \"Bloquear\" é necessário selecionar registros desbloqueados! Por favor, refaça a "
          "seleção!"},
         {"unblocked, unblock",
-         &BlockActions::B_DesbloquearClick,
+         &TF_BloqueioProducao::B_DesbloquearClick,
          {free},
          "Para utilizar o botão \"Desbloquear\" é necessário selecionar registros bloqueados! Por favor, refaça a "
          "seleção!"},
         {"with document, unblock",
-         &BlockActions::B_DesbloquearClick,
+         &TF_BloqueioProducao::B_DesbloquearClick,
          {withoutDocument, withDocument},
          "Para desbloquear etiquetas que possuem Número de Documento, utilize a aba Documentos Bloqueados! Por favor, "
          "refaça a seleção!"},
@@ -190,25 +201,25 @@ TEST_P(BlockActionsTest, badSelectionsAreRefusedWithTheirTexts)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         reload();
-        tick(labels, "ID_LOTE_ENTRADA", c.ticked);
+        tick(labels(), "ID_LOTE_ENTRADA", c.ticked);
         const QStringList before = f->snapshot();
         MessageLog log;
         run(c.action);
         EXPECT_EQ(log.texts, QStringList{c.message});
         EXPECT_EQ(log.kinds, QList<ui::MessageKind>{ui::MessageKind::Warning});
         EXPECT_EQ(f->snapshot(), before);
-        EXPECT_EQ(searches, 0);
+        EXPECT_FALSE(searched());
     }
 
     // Blocked labels without a document are unblocked from the labels tab; the record stays open.
     reload();
-    tick(labels, "ID_LOTE_ENTRADA", {withoutDocument});
+    tick(labels(), "ID_LOTE_ENTRADA", {withoutDocument});
     MessageLog log;
     answerDialog("10", "30", "", "Reinspeção aprovada pelo SIF");
-    run(&BlockActions::B_DesbloquearClick);
+    run(&TF_BloqueioProducao::B_DesbloquearClick);
     EXPECT_EQ(log.texts, QStringList{"Confirma o Desbloqueio do(s) Produto(s) selecionado(s)?"});
     EXPECT_EQ(seen, (QStringList{"D", "0", "1", "", "disabled"}));
-    EXPECT_EQ(searches, 1);
+    EXPECT_TRUE(searched());
     EXPECT_EQ(f->flag(withoutDocument), 0);
     EXPECT_EQ(f->count("SELECT COUNT(*) FROM QUARN_PCP.BLOQUEIO_LOTE_ENTRADA WHERE DATA_DESBLOQUEIO IS NULL"), 2);
 }
@@ -226,14 +237,14 @@ TEST_P(BlockActionsTest, releasingRecordsFromTheDocumentsTab)
         BlockWrite::run(f->db(), r);
         records << f->count("SELECT MAX(ID_BLOQUEIO_LOTE_ENTRADA) FROM QUARN_PCP.BLOQUEIO_LOTE_ENTRADA");
     }
-    tab = BlockActions::DocumentosBloqueados;
+    tab = 1;
     reload();
 
     // Answered No: the list is written, nothing else happens.
-    tick(documents, "ID_BLOQUEIO_LOTE_ENTRADA", records);
+    tick(documents(), "ID_BLOQUEIO_LOTE_ENTRADA", records);
     {
         MessageLog no(QMessageBox::No);
-        run(&BlockActions::B_DesbloquearClick);
+        run(&TF_BloqueioProducao::B_DesbloquearClick);
         EXPECT_EQ(no.texts, QStringList{"Confirma o Desbloqueio do(s) Documento(s) selecionado(s)?"});
         EXPECT_EQ(key(9), records);
         EXPECT_EQ(key(1), QList<qint64>());
@@ -242,28 +253,28 @@ TEST_P(BlockActionsTest, releasingRecordsFromTheDocumentsTab)
     {
         MessageLog log;
         answerDialog("10", "30", "", "Parecer qualquer", false);
-        run(&BlockActions::B_DesbloquearClick);
+        run(&TF_BloqueioProducao::B_DesbloquearClick);
         EXPECT_EQ(seen, (QStringList{"D", "1", "1", "", "disabled"})) << "two ticked: no document shown";
-        EXPECT_EQ(searches, 0);
+        EXPECT_FALSE(searched());
     }
     // One ticked record: its document is shown; OK releases it and searches again.
     reload();
-    documents.setCurrentListRow(1);
-    tick(documents, "ID_BLOQUEIO_LOTE_ENTRADA", {records[1]});
+    documents().setCurrentListRow(1);
+    tick(documents(), "ID_BLOQUEIO_LOTE_ENTRADA", {records[1]});
     MessageLog log;
     answerDialog("10", "30", "", "Análise microbiológica negativa");
-    run(&BlockActions::B_DesbloquearClick);
+    run(&TF_BloqueioProducao::B_DesbloquearClick);
     EXPECT_EQ(seen, (QStringList{"D", "1", "1", "LAUDO 2", "disabled"}));
-    EXPECT_EQ(searches, 1);
+    EXPECT_TRUE(searched());
     EXPECT_EQ(f->count("SELECT COUNT(*) FROM QUARN_PCP.BLOQUEIO_LOTE_ENTRADA WHERE DATA_DESBLOQUEIO IS NOT NULL"), 1);
     EXPECT_EQ(f->count("SELECT COUNT(*) FROM QUARN_PCP.LOTE_ENTRADA WHERE BLOQUEADO = 1"), 2);
     EXPECT_EQ(f->invariantBreaks(), QStringList());
 
     // An empty documents list: nothing, no message.
     f->exec("DELETE FROM QUARN.CLAUSULA_IN");
-    documents.clear();
+    form->TbS_DocumentosBloqueados->closeList();
     MessageLog quiet;
-    run(&BlockActions::B_DesbloquearClick);
+    run(&TF_BloqueioProducao::B_DesbloquearClick);
     EXPECT_EQ(quiet.texts, QStringList());
     EXPECT_EQ(key(9), QList<qint64>());
 }
@@ -273,15 +284,15 @@ TEST_P(BlockActionsTest, aFailedWriteDoesNotSearchAgain)
     const qint64 a = f->addLabel(), b = f->addLabel();
     f->failHistoryInsertOf({b});
     reload();
-    tick(labels, "ID_LOTE_ENTRADA", {a, b});
+    tick(labels(), "ID_LOTE_ENTRADA", {a, b});
     const QStringList before = f->snapshot();
     MessageLog log;
     answerDialog("10", "20", "LAUDO", "");
-    run(&BlockActions::B_BloquearClick);
+    run(&TF_BloqueioProducao::B_BloquearClick);
     ASSERT_EQ(log.texts.size(), 2);
     EXPECT_TRUE(log.texts[1].startsWith("Falha ao Bloquear os Produtos da Produção!\r\n"));
-    EXPECT_EQ(searches, 0);
-    EXPECT_EQ(labels.model()->checkedRows().size(), 2) << "the list and its ticks stay";
+    EXPECT_FALSE(searched());
+    EXPECT_EQ(labels().model()->checkedRows().size(), 2) << "the list and its ticks stay";
     EXPECT_EQ(f->snapshot(), before);
 }
 

@@ -1,7 +1,8 @@
 #include "BlockFixture.h"
 #include "UiTestHelpers.h"
 
-#include <BlockActions.h>
+#include <RadioGroup.h>
+#include <TF_BloqueioProducao.h>
 #include <BlockWrite.h>
 #include <DataGrid.h>
 #include <EventGuard.h>
@@ -47,20 +48,20 @@ protected:
 
     Shown openDetails(BlockFixture& f, qint64 label)
     {
-        QWidget owner;
-        ui::DataGrid labels;
-        f.loadLabels(labels);
+        // The real workbench lists the plant's labels and the label's row is made current.
+        TF_BloqueioProducao form;
+        form.show();
+        child<TNumEdit>(&form, "edtEmpresa")->setText("1");
+        child<TNumEdit>(&form, "edtAlmoxarifado")->setText("1");
+        child<RadioGroup>(&form, "RdG_Situacao")->setItemIndex(2);
+        child<RadioGroup>(&form, "RdG_SituacaoEtiquetas")->setItemIndex(1);
+        ui::guarded([&] { form.B_LocalizarClick(); });
+        ui::DataGrid& labels = *form.labelGrid();
         for (int r = 0; r < labels.model()->listRowCount(); ++r)
             if (labels.model()->value(r, "ID_LOTE_ENTRADA").toLongLong() == label)
                 labels.setCurrentListRow(r);
         int searches = 0;
-        BlockActions::Host host;
-        host.owner = &owner;
-        host.labels = &labels;
-        host.activeTab = [] { return int(BlockActions::Etiquetas); };
-        host.company = [] { return 1.0; };
-        host.searchAgain = [&] { ++searches; };
-        BlockActions actions(host);
+        QObject::connect(labels.model(), &QAbstractItemModel::modelReset, [&] { ++searches; });
 
         Shown s;
         whenModalShown([&](QWidget* modal) {
@@ -93,7 +94,7 @@ protected:
             s.saveEnabled = d->B_Grava->isEnabled();
             pressKey(d->DBMemo1, Qt::Key_Escape);
         });
-        ui::guarded([&] { actions.Spb_DetalhesBloqueioClick(); });
+        ui::guarded([&] { form.Spb_DetalhesBloqueioClick(); });
         EXPECT_EQ(searches, 0) << "left with Esc: no new search";
         return s;
     }

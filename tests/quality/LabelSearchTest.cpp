@@ -291,9 +291,9 @@ TEST_P(LabelSearch, returnSwitchLeavesOwnReturnBlocksToTheReturnsTab)
         window.show();
         EXPECT_EQ(window.V_AtivaBloqueioDevolucao, c.value.toInt());
         EXPECT_EQ(window.PgC_ControleQualidade->isTabVisible(2), c.returnsTab);
-        window.RdG_Situacao->setItemIndex(2);
+        window.findChild<RadioGroup*>(QStringLiteral("RdG_Situacao"))->setItemIndex(2);
         window.edtEmpresa->setText(QStringLiteral("1"));
-        window.edtAlmoxarifado->setText(QStringLiteral("10"));
+        window.findChild<TNumEdit*>(QStringLiteral("edtAlmoxarifado"))->setText(QStringLiteral("10"));
         window.B_Localizar->click();
         QStringList got;
         ui::GridModel* m = window.labelGrid()->model();

@@ -188,8 +188,8 @@ TEST_P(WorkbenchFilters, clearFiltersKeepsCompanyAndOrigin)
     EXPECT_EQ(w<TNumEdit>("edtProduto")->value(), 0);
     EXPECT_EQ(text("txtProduto"), QStringLiteral("<Todos>"));
     EXPECT_TRUE(w<QLineEdit>("edtSIF")->text().isEmpty());
-    EXPECT_EQ(form().RdG_Situacao->itemIndex(), 0);
-    EXPECT_EQ(form().RdG_SituacaoEtiquetas->itemIndex(), 0);
+    EXPECT_EQ(w<RadioGroup>("RdG_Situacao")->itemIndex(), 0);
+    EXPECT_EQ(w<RadioGroup>("RdG_SituacaoEtiquetas")->itemIndex(), 0);
     for (const char* box : {"ckbxListarSomenteProdSemLinha", "ckbDataProducao", "CkB_Documentos"})
         EXPECT_FALSE(w<QCheckBox>(box)->isChecked()) << box;
     EXPECT_TRUE(w<QWidget>("edtLinhaProd")->isEnabled());

@@ -1,0 +1,472 @@
+#include "DocumentsPage.h"
+
+#include "CodeField.h"
+#include "DateRangeFilter.h"
+#include "MaskedDateEdit.h"
+#include "SelectionBar.h"
+#if __has_include("TF_BloqueioProducaoDetalheDocumento.h")
+#include "TF_BloqueioProducaoDetalheDocumento.h"
+#define QC_DETALHE_DOCUMENTO 1
+#endif
+#include "WorkbenchWidgets.h"
+
+#include <DatabaseRoutines.h>
+#include <DataGrid.h>
+#include <DocumentSearch.h>
+#include <EventGuard.h>
+#include <GridExport.h>
+#include <GridSelection.h>
+#include <Messages.h>
+#include <TF_PesquisaGlobal5.h>
+#include <TF_Single_Form5.h>
+#include <TNumEdit.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScopeGuard>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QStringList documentModes{QStringLiteral("Contendo"), QStringLiteral("Iniciado"), QStringLiteral("Finalizado"),
+                                QStringLiteral("=")};
+
+ui::GridColumn col(const char* field, const char* caption, int width, const char* format = "")
+{
+    ui::GridColumn c;
+    c.field = QString::fromLatin1(field);
+    c.caption = QString::fromUtf8(caption);
+    c.width = width;
+    c.format = QString::fromLatin1(format);
+    return c;
+}
+
+ui::GridColumn hidden(const char* field)
+{
+    ui::GridColumn c = col(field, "", 0);
+    c.visible = false;
+    c.customizable = false;
+    return c;
+}
+
+QVector<ui::GridColumn> columns()
+{
+    ui::GridColumn tick = col("SELECIONADO", "", 25);
+    tick.filterable = false;
+    tick.customizable = false;
+    ui::GridColumn observacao = col("OBSERVACAO", "Observação", 260);
+    observacao.memoPopup = QSize(300, 190);
+    return {tick,
+            hidden("ID_BLOQUEIO_LOTE_ENTRADA"),
+            col("CODIGO_SETOR", "Setor", 60),
+            col("DESCRICAO_SETOR", "Descrição Setor", 190),
+            col("CODIGO_MOTIVO_BLOQUEIO", "Motivo", 60),
+            col("DESCRICAO_MOTIVO", "Descrição Motivo", 190),
+            col("NUMERO_DOCUMENTO", "Documento", 150),
+            col("QTDE_ETIQUETAS", "Quantidade Etiquetas", 120, ",0"),
+            col("PESO_ETIQUETAS", "Peso Etiquetas", 120, ",0.000"),
+            col("DATA_BLOQUEIO", "Data", 130),
+            col("USUARIO_BLOQUEIO", "Usuário", 110),
+            observacao,
+            hidden("DATA_DESBLOQUEIO")};
+}
+
+QVector<ui::GridSummary> summaries()
+{
+    return {{QStringLiteral("QTDE_ETIQUETAS"), ui::SummaryKind::Sum, QStringLiteral(",0"), false},
+            {QStringLiteral("PESO_ETIQUETAS"), ui::SummaryKind::Sum, QStringLiteral(",0.000"), false}};
+}
+
+} // namespace
+
+DocumentsPage::DocumentsPage(WorkbenchShell& shell, QWidget* parent) : WorkbenchPage(parent), shell_(shell)
+{
+    setObjectName(QStringLiteral("TbS_DocumentosBloqueados"));
+    auto* v = new QVBoxLayout(this);
+    v->setContentsMargins(4, 4, 4, 4);
+    auto* filters = new QWidget(this);
+    filters->setObjectName(QStringLiteral("Pnl_DadosDocumento"));
+    auto* g = new QVBoxLayout(filters);
+    g->setContentsMargins(0, 0, 0, 0);
+    g->setSpacing(2);
+
+    dataBloqueio = new DateRangeFilter(QStringLiteral("Data Bloqueio"),
+                                       {QStringLiteral("CkB_DataBloqueio"), QStringLiteral("Label4"),
+                                        QStringLiteral("Edt_DataBloqueioInicio"), QStringLiteral("Edt_DataBloqueioFinal")},
+                                       filters);
+    dataBloqueio->captionLabel()->setFixedWidth(118 - 22);
+    CkB_DataBloqueio = dataBloqueio->box();
+    Edt_DataBloqueioInicio = dataBloqueio->from();
+    Edt_DataBloqueioFinal = dataBloqueio->to();
+    auto* dates = new QHBoxLayout;
+    dates->addWidget(dataBloqueio);
+    dates->addStretch(1);
+    g->addLayout(dates);
+
+    setor = new CodeField(QStringLiteral("Setor Responsável"),
+                          {QStringLiteral("edtSetorResponsavel"), QStringLiteral("btnSetorResponsavel"),
+                           QStringLiteral("Lbl_SetorResponsavel"), QStringLiteral("lblSetorResponsavel")},
+                          QStringLiteral("<Todos>"), filters);
+    motivo = new CodeField(QStringLiteral("Motivo Bloqueio"),
+                           {QStringLiteral("edtMotivoBloqueio"), QStringLiteral("btnMotivoBloqueio"),
+                            QStringLiteral("Lbl_MotivoBloqueio"), QStringLiteral("lblMotivoBloqueio")},
+                           QStringLiteral("<Todos>"), filters);
+    for (CodeField* f : {setor, motivo}) {
+        f->setCaptionWidth(118);
+        f->description()->setMinimumWidth(320);
+        auto* row = new QHBoxLayout;
+        row->addWidget(f);
+        row->addStretch(1);
+        g->addLayout(row);
+    }
+    edtSetorResponsavel = setor->number();
+    Lbl_SetorResponsavel = setor->description();
+    edtMotivoBloqueio = motivo->number();
+    Lbl_MotivoBloqueio = motivo->description();
+
+    CkB_Documentos = new QCheckBox(filters);
+    CkB_Documentos->setObjectName(QStringLiteral("CkB_Documentos"));
+    Label13 = wb::caption(QStringLiteral("Número Documento"), filters, QStringLiteral("Label13"));
+    Label13->setFixedWidth(118 - 22);
+    ComboOperador = new QComboBox(filters);
+    ComboOperador->setObjectName(QStringLiteral("ComboOperador"));
+    ComboOperador->addItems(documentModes);
+    ComboOperador->setCurrentIndex(-1);
+    ComboOperador->setEnabled(false);
+    ComboOperador->setFixedWidth(100);
+    Edt_Documento = new QLineEdit(filters);
+    Edt_Documento->setObjectName(QStringLiteral("Edt_Documento"));
+    Edt_Documento->setEnabled(false);
+    Edt_Documento->setMaxLength(100);
+    Edt_Documento->setFixedWidth(260);
+    Edt_Documento->installEventFilter(this);
+    auto* doc = new QHBoxLayout;
+    doc->setSpacing(4);
+    doc->addWidget(CkB_Documentos);
+    doc->addWidget(Label13);
+    doc->addWidget(ComboOperador);
+    doc->addWidget(Edt_Documento);
+    doc->addStretch(1);
+    g->addLayout(doc);
+    v->addWidget(filters);
+
+    auto* gridRow = new QHBoxLayout;
+    Grid_DocumentosBloqueados = new ui::DataGrid(this);
+    Grid_DocumentosBloqueados->setObjectName(QStringLiteral("Grid_DocumentosBloqueados"));
+    Grid_DocumentosBloqueados->setColumns(columns());
+    Grid_DocumentosBloqueados->setSummaries(summaries());
+    Grid_DocumentosBloqueados->setGridStyle(ui::GridStyle::windowsStandard());
+    Grid_DocumentosBloqueados->setFooterVisible(true);
+    Grid_DocumentosBloqueados->setFitWidths(true);
+    TF_Single_Form5::markClassicGrid(Grid_DocumentosBloqueados->view());
+    gridRow->addWidget(Grid_DocumentosBloqueados, 1);
+    auto* right = new QWidget(this);
+    right->setObjectName(QStringLiteral("Panel10"));
+    auto* rv = new QVBoxLayout(right);
+    rv->setContentsMargins(2, 0, 2, 0);
+    Spb_DetalhesDocumentosBloqueio = wb::detailsButton(QStringLiteral("Spb_DetalhesDocumentosBloqueio"), right);
+    rv->addWidget(Spb_DetalhesDocumentosBloqueio);
+    rv->addStretch(1);
+    gridRow->addWidget(right);
+    v->addLayout(gridRow, 1);
+
+    selectionBar = new SelectionBar(
+        {QStringLiteral("SpeedButton3"), QStringLiteral("SpeedButton2"), QStringLiteral("SpeedButton1"),
+         QStringLiteral("SpeedButton4"), QStringLiteral("Lbl_QtdeDocumentoSelecionado"),
+         QStringLiteral("Lbl_PesoDocumentoSelecionado")},
+        QStringLiteral("Quantidade Etiquetas Selecionadas"), this);
+    selectionBar->setObjectName(QStringLiteral("Panel8"));
+    v->addWidget(selectionBar);
+
+    auto slot = [this](auto body) { return [this, body] { ui::guarded([this, body] { body(this); }); }; };
+    wb::clickThrough(Label13, CkB_Documentos);
+    connect(dataBloqueio, &DateRangeFilter::clicked, this, slot([](DocumentsPage* p) { p->CkB_DataBloqueioClick(); }));
+    connect(CkB_Documentos, &QCheckBox::clicked, this, slot([](DocumentsPage* p) { p->CkB_DocumentosClick(); }));
+    connect(setor, &CodeField::exited, this, slot([](DocumentsPage* p) { p->edtSetorResponsavelExit(); }));
+    connect(setor->button(), &QToolButton::clicked, this,
+            slot([](DocumentsPage* p) { p->btnSetorResponsavelClick(); }));
+    connect(motivo, &CodeField::exited, this, slot([](DocumentsPage* p) { p->edtMotivoBloqueioExit(); }));
+    connect(motivo->button(), &QToolButton::clicked, this,
+            slot([](DocumentsPage* p) { p->btnMotivoBloqueioClick(); }));
+    connect(selectionBar->selectAll(), &QToolButton::clicked, this,
+            slot([](DocumentsPage* p) { p->MarcarDocumentos(0); }));
+    connect(selectionBar->clearAll(), &QToolButton::clicked, this,
+            slot([](DocumentsPage* p) { p->MarcarDocumentos(1); }));
+    connect(selectionBar->invert(), &QToolButton::clicked, this,
+            slot([](DocumentsPage* p) { p->MarcarDocumentos(2); }));
+    connect(selectionBar->exportExcel(), &QToolButton::clicked, this,
+            slot([](DocumentsPage* p) { p->SpeedButton4Click(); }));
+    connect(Spb_DetalhesDocumentosBloqueio, &QToolButton::clicked, this,
+            slot([](DocumentsPage* p) { p->Spb_DetalhesDocumentosBloqueioClick(); }));
+    connect(Grid_DocumentosBloqueados, &ui::DataGrid::tickChanged, this,
+            slot([](DocumentsPage* p) { p->updateTotals(); }));
+}
+
+void DocumentsPage::colourInputs()
+{
+    dataBloqueio->colourInputs();
+    wb::colourByState(ComboOperador);
+    wb::colourByState(Edt_Documento);
+}
+
+bool DocumentsPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Edt_Documento && event->type() == QEvent::FocusOut)
+        ui::guarded([this] { Edt_DocumentoExit(); });
+    return WorkbenchPage::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Search
+
+void DocumentsPage::search()
+{
+    Qr_Bloqueio_Lote_Entrada.close();
+    Qr_Bloqueio_Lote_EntradaBeforeOpen();
+    Grid_DocumentosBloqueados->load(Qr_Bloqueio_Lote_Entrada);
+    Qr_Bloqueio_Lote_Entrada.close();
+    Qr_Bloqueio_Lote_EntradaAfterOpen();
+}
+
+void DocumentsPage::Qr_Bloqueio_Lote_EntradaBeforeOpen()
+{
+    auto refuse = [this](const QString& text, QWidget* focus) {
+        ui::warning(text, this);
+        if (focus && focus->isEnabled() && focus->isVisible())
+            focus->setFocus();
+        throw ui::Abort();
+    };
+    if (shell_.codigoEmpresa() == 0) {
+        ui::warning(QStringLiteral("Atenção! Informe o campo Empresa!"), this);
+        shell_.focusEmpresa();
+        throw ui::Abort();
+    }
+    documentsearch::Request r;
+    if (dataBloqueio->isChecked()) {
+        const QDate from = Edt_DataBloqueioInicio->date(), to = Edt_DataBloqueioFinal->date();
+        if (!from.isValid())
+            refuse(QStringLiteral("ATENÇÃO! É necessário informar a Data Bloqueio Inicial. Por favor verifique."),
+                   Edt_DataBloqueioInicio);
+        if (!to.isValid())
+            refuse(QStringLiteral("ATENÇÃO! É necessário informar a Data Bloqueio Final. Por favor verifique."),
+                   Edt_DataBloqueioFinal);
+        if (from > to)
+            refuse(QStringLiteral("ATENÇÃO! A Data Bloqueio Final deverá ser maior ou igual a Data Bloqueio Inicial. "
+                                  "Por favor verifique."),
+                   Edt_DataBloqueioFinal);
+        r.dataBloqueio = dataBloqueio->range();
+    }
+    r.empresa = shell_.codigoEmpresa();
+    r.setor = setor->value();
+    r.motivo = motivo->value();
+    r.operacao = documentsearch::matchMode(ComboOperador->currentText(), Edt_Documento->text());
+    if (CkB_Documentos->isChecked() && Edt_Documento->text().trimmed().isEmpty())
+        refuse(QStringLiteral("Atenção! Favor informar o documento para a opção \"") + ComboOperador->currentText() +
+                   QStringLiteral("\"."),
+               nullptr);
+    r.numeroDocumento = Edt_Documento->text();
+    r.ativaBloqueioDevolucao = shell_.ativaBloqueioDevolucao();
+    documentsearch::prepare(Qr_Bloqueio_Lote_Entrada, r);
+}
+
+// Read from the first row only: the buttons do not follow the current row.
+void DocumentsPage::Qr_Bloqueio_Lote_EntradaAfterOpen()
+{
+    const bool rows = Grid_DocumentosBloqueados->hasRows();
+    ToolbarState s;
+    s.consultaEtiqueta = false;
+    s.bloquear = rows && !Grid_DocumentosBloqueados->currentValue(QStringLiteral("DATA_DESBLOQUEIO")).isNull();
+    s.desbloquear = rows && !Grid_DocumentosBloqueados->currentValue(QStringLiteral("DATA_BLOQUEIO")).isNull();
+    Spb_DetalhesDocumentosBloqueio->setEnabled(rows);
+    setToolbarState(s);
+}
+
+void DocumentsPage::Qr_Bloqueio_Lote_EntradaAfterClose()
+{
+    Spb_DetalhesDocumentosBloqueio->setEnabled(false);
+    selectionBar->showTotals({});
+    setToolbarState({});
+}
+
+void DocumentsPage::closeList()
+{
+    Qr_Bloqueio_Lote_Entrada.close();
+    Grid_DocumentosBloqueados->clear();
+    Qr_Bloqueio_Lote_EntradaAfterClose();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Filters
+
+void DocumentsPage::CkB_DataBloqueioClick()
+{
+    const bool on = CkB_DataBloqueio->isChecked();
+    dataBloqueio->switchTo(on, on ? ObterDataServidor().date() : QDate());
+    if (on && Edt_DataBloqueioInicio->isVisible())
+        Edt_DataBloqueioInicio->setFocus();
+    closeList();
+}
+
+void DocumentsPage::CkB_DocumentosClick()
+{
+    const bool on = CkB_Documentos->isChecked();
+    Edt_Documento->clear();
+    ComboOperador->setEnabled(on);
+    Edt_Documento->setEnabled(on);
+    ComboOperador->setCurrentIndex(on ? 0 : -1);
+    wb::colourByState(ComboOperador);
+    wb::colourByState(Edt_Documento);
+    closeList();
+}
+
+void DocumentsPage::Edt_DocumentoExit()
+{
+    if (!Edt_Documento->text().trimmed().isEmpty())
+        shell_.searchAgain();
+}
+
+void DocumentsPage::checkCode(CodeField* field, const QString& table, const QString& keyColumn, const QString& name,
+                              bool reason)
+{
+    if (shell_.refocusing())
+        return;
+    const qint64 code = field->value();
+    if (code == 0) {
+        field->showEmpty();
+        return;
+    }
+    engine::Query q;
+    q.setSql(QStringLiteral("SELECT DESCRICAO, NVL(ATIVO, 0) AS ATIVO") +
+             (reason ? QStringLiteral(", TIPO") : QString()) + QStringLiteral(" FROM ") + table +
+             QStringLiteral(" WHERE ") + keyColumn + QStringLiteral(" = :CODIGO"));
+    q.setParam(QStringLiteral("CODIGO"), code);
+    q.open();
+    QString refusal;
+    if (q.eof())
+        refusal = name + QStringLiteral(" inválido ou não cadastrado.");
+    else if (q.field(QStringLiteral("ATIVO")).toInt() == 0)
+        refusal = name + u' ' + q.field(QStringLiteral("DESCRICAO")).toString() + QStringLiteral(" inativo no sistema.");
+    else if (reason && q.field(QStringLiteral("TIPO")).toString() != QLatin1String("B"))
+        refusal = name + u' ' + q.field(QStringLiteral("DESCRICAO")).toString() +
+                  QStringLiteral(" não é do tipo de Bloqueio.");
+    if (!refusal.isEmpty()) {
+        ui::warning(refusal, this);
+        field->description()->clear();
+        if (field->edit()->isEnabled())
+            shell_.focusBack(field->edit());
+        throw ui::Abort();
+    }
+    field->description()->setText(q.field(QStringLiteral("DESCRICAO")).toString());
+}
+
+void DocumentsPage::edtSetorResponsavelExit()
+{
+    checkCode(setor, QStringLiteral("QUARN_PCP.SETOR_INDUSTRIA"), QStringLiteral("CODIGO_SETOR"),
+              QStringLiteral("Setor Responsável"), false);
+}
+
+void DocumentsPage::edtMotivoBloqueioExit()
+{
+    checkCode(motivo, QStringLiteral("QUARN_PCP.MOTIVO_BLOQUEIO"), QStringLiteral("CODIGO_MOTIVO_BLOQUEIO"),
+              QStringLiteral("Motivo Bloqueio"), true);
+}
+
+void DocumentsPage::btnSetorResponsavelClick()
+{
+    edtSetorResponsavel->setFocus();
+    const QVariant v = TF_PesquisaGlobal5::instance()->Open(
+        QStringLiteral("SELECT CODIGO_SETOR AS \"Código\", DESCRICAO AS \"Descrição\""
+                       " FROM QUARN_PCP.SETOR_INDUSTRIA WHERE ATIVO = 1 ORDER BY CODIGO_SETOR"),
+        1, 2, 3, pgStyle::pgWordSearch, QString());
+    if (!v.isNull())
+        setor->setValue(v.toLongLong(), true);
+}
+
+void DocumentsPage::btnMotivoBloqueioClick()
+{
+    edtMotivoBloqueio->setFocus();
+    const QVariant v = TF_PesquisaGlobal5::instance()->Open(
+        QStringLiteral("SELECT CODIGO_MOTIVO_BLOQUEIO AS \"Código\", DESCRICAO AS \"Descrição\""
+                       " FROM QUARN_PCP.MOTIVO_BLOQUEIO WHERE ATIVO = 1 AND TIPO = 'B'"
+                       " ORDER BY CODIGO_MOTIVO_BLOQUEIO"),
+        1, 2, 3, pgStyle::pgWordSearch, QString());
+    if (!v.isNull())
+        motivo->setValue(v.toLongLong(), true);
+}
+
+void DocumentsPage::clearFilters()
+{
+    CkB_DataBloqueio->setChecked(false);
+    CkB_DataBloqueioClick();
+    CkB_Documentos->setChecked(false);
+    CkB_DocumentosClick();
+    setor->setValue(0, true);
+    motivo->setValue(0, true);
+    closeList();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Selection, export, details
+
+void DocumentsPage::updateTotals()
+{
+    selectionBar->showTotals(selection::tickedTotals(*Grid_DocumentosBloqueados->model(), selection::documentColumns()));
+}
+
+void DocumentsPage::MarcarDocumentos(int modo)
+{
+    ui::GridModel& model = *Grid_DocumentosBloqueados->model();
+    selection::mark(model, modo == 0   ? selection::Mark::Tick
+                           : modo == 1 ? selection::Mark::Untick
+                                       : selection::Mark::Invert);
+    updateTotals();
+    if (model.shownRowCount() > 0)
+        Grid_DocumentosBloqueados->setCurrentListRow(model.listRow(model.shownRowCount() - 1));
+}
+
+QVector<qint64> DocumentsPage::tickedIds() const
+{
+    QVector<qint64> ids;
+    const ui::GridModel& model = *Grid_DocumentosBloqueados->model();
+    if (!model.isOpen())
+        return ids;
+    const int id = model.columnOf(QStringLiteral("ID_BLOQUEIO_LOTE_ENTRADA"));
+    model.forEachShown([&](int row) {
+        if (model.isTicked(row))
+            ids.append(model.value(row, id).toLongLong());
+    });
+    return ids;
+}
+
+QString DocumentsPage::currentDocument() const
+{
+    return Grid_DocumentosBloqueados->currentValue(QStringLiteral("NUMERO_DOCUMENTO")).toString();
+}
+
+void DocumentsPage::SpeedButton4Click()
+{
+    if (!Grid_DocumentosBloqueados->hasRows())
+        return;
+    Grid_DocumentosBloqueados->setColumnVisible(QStringLiteral("SELECIONADO"), false);
+    const auto restore = qScopeGuard(
+        [this] { Grid_DocumentosBloqueados->setColumnVisible(QStringLiteral("SELECIONADO"), true); });
+    ui::ExportarGridExcel(*Grid_DocumentosBloqueados);
+}
+
+void DocumentsPage::Spb_DetalhesDocumentosBloqueioClick()
+{
+    if (!Grid_DocumentosBloqueados->hasRows())
+        return;
+    const QVariant id = Grid_DocumentosBloqueados->currentValue(QStringLiteral("ID_BLOQUEIO_LOTE_ENTRADA"));
+#ifdef QC_DETALHE_DOCUMENTO
+    if (TF_BloqueioProducaoDetalheDocumento::openForRecord(this, id) == QDialog::Accepted)
+        shell_.searchAgain();
+#endif
+}

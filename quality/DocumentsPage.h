@@ -1,0 +1,86 @@
+#pragma once
+
+#include "WorkbenchPage.h"
+
+#include <Query.h>
+
+class CodeField;
+class DateRangeFilter;
+class MaskedDateEdit;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QToolButton;
+class SelectionBar;
+class TNumEdit;
+
+// "Documentos Bloqueados": the open block records of the company by block date, sector, reason
+// and document number, one row per record with the count and weight of its labels. Ticked
+// records go to IN-list key 9 for the toolbar's release; one record opens in its detail.
+class DocumentsPage : public WorkbenchPage
+{
+    Q_OBJECT
+
+public:
+    DocumentsPage(WorkbenchShell& shell, QWidget* parent = nullptr);
+
+    void search() override;
+    void closeList() override;
+    void clearFilters() override;
+    ui::DataGrid* grid() const override { return Grid_DocumentosBloqueados; }
+    int selectionKey() const override { return 9; }
+    QVector<qint64> tickedIds() const override;
+    QString currentDocument() const override;
+    void colourInputs() override;
+    void updateTotals() override;
+
+    // The list's events.
+    void Qr_Bloqueio_Lote_EntradaBeforeOpen();
+    void Qr_Bloqueio_Lote_EntradaAfterOpen();
+    void Qr_Bloqueio_Lote_EntradaAfterClose();
+
+    // Filter handlers.
+    void CkB_DataBloqueioClick();
+    void CkB_DocumentosClick();
+    void Edt_DocumentoExit();
+    void edtSetorResponsavelExit();
+    void btnSetorResponsavelClick();
+    void edtMotivoBloqueioExit();
+    void btnMotivoBloqueioClick();
+
+    // Selection bar: 0 ticks the unticked rows, 1 unticks every row, 2 inverts.
+    void MarcarDocumentos(int modo);
+    void SpeedButton4Click();
+    void Spb_DetalhesDocumentosBloqueioClick();
+
+    DateRangeFilter* dataBloqueio = nullptr;
+    QCheckBox* CkB_DataBloqueio = nullptr;
+    MaskedDateEdit* Edt_DataBloqueioInicio = nullptr;
+    MaskedDateEdit* Edt_DataBloqueioFinal = nullptr;
+    CodeField* setor = nullptr;
+    TNumEdit* edtSetorResponsavel = nullptr;
+    QLabel* Lbl_SetorResponsavel = nullptr;
+    CodeField* motivo = nullptr;
+    TNumEdit* edtMotivoBloqueio = nullptr;
+    QLabel* Lbl_MotivoBloqueio = nullptr;
+    QCheckBox* CkB_Documentos = nullptr;
+    QLabel* Label13 = nullptr;
+    QComboBox* ComboOperador = nullptr;
+    QLineEdit* Edt_Documento = nullptr;
+    ui::DataGrid* Grid_DocumentosBloqueados = nullptr;
+    QToolButton* Spb_DetalhesDocumentosBloqueio = nullptr;
+    SelectionBar* selectionBar = nullptr;
+
+    engine::Query Qr_Bloqueio_Lote_Entrada{QStringLiteral("Data_Base")};
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Refuses an inactive or unknown code (and a reason not of type "B") with its warning.
+    void checkCode(CodeField* field, const QString& table, const QString& keyColumn, const QString& name,
+                   bool reason);
+
+    WorkbenchShell& shell_;
+};

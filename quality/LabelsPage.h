@@ -1,0 +1,68 @@
+#pragma once
+
+#include "WorkbenchPage.h"
+
+#include <GridSelection.h>
+#include <Query.h>
+
+#include <QChar>
+
+class LabelFilters;
+class QToolButton;
+class SelectionBar;
+
+namespace ui {
+class DataGrid;
+}
+
+// "Etiquetas": the labels of a company's warehouse by many filters, ticked for the toolbar's
+// block and unblock. Ids go to IN-list key 1.
+class LabelsPage : public WorkbenchPage
+{
+    Q_OBJECT
+
+public:
+    LabelsPage(WorkbenchShell& shell, QWidget* parent = nullptr);
+
+    void search() override;
+    void closeList() override;
+    void clearFilters() override;
+    ui::DataGrid* grid() const override { return cxGridLoteEntrada; }
+    int selectionKey() const override { return 1; }
+    // Every ticked row of the list, whatever a grid filter hides, in list order.
+    QVector<qint64> tickedIds() const override;
+    void colourInputs() override;
+    void updateTotals() override;
+
+    void FormShow();
+    // Closes the list and, when company and warehouse are given, searches again.
+    void RecarregarEtiquetas();
+    // Warns and aborts silently when the ticked labels may not be blocked ('B') or unblocked ('D').
+    void ValidarSelecaoEtiquetas(QChar operacao);
+
+    // The label list's events.
+    void Q_LoteEntradaAfterOpen();
+    void Q_LoteEntradaAfterScroll();
+    void Q_LoteEntradaAfterClose();
+
+    // Selection bar.
+    void MarcarEtiquetas(int modo);
+    void InverterSelecaoEtiquetas();
+    void Spb_ExportaExcelClick();
+
+    LabelFilters* filters = nullptr;
+    ui::DataGrid* cxGridLoteEntrada = nullptr;
+    QToolButton* Spb_DetalhesBloqueio = nullptr;
+    SelectionBar* selectionBar = nullptr;
+    engine::Query Q_LoteEntrada{QStringLiteral("Data_Base")};
+
+signals:
+    void detailsRequested(); // "Detalhes do Bloqueio"
+    void inquiryRequested(); // a double click on a row
+
+private:
+    void showTotals(const selection::Totals& totals);
+    void applyRowState(bool afterOpen);
+
+    WorkbenchShell& shell_;
+};

@@ -1,0 +1,91 @@
+#include "DocumentSearch.h"
+
+#include <Query.h>
+#include <SqlFilters.h>
+
+#include <QStringList>
+
+namespace documentsearch {
+
+namespace {
+
+// The typed text is matched as text: a "%" or "_" in a document number is no wildcard.
+QString escapedLike(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == u'\\' || c == u'%' || c == u'_')
+            out += u'\\';
+        out += c;
+    }
+    return out;
+}
+
+} // namespace
+
+int matchMode(const QString& comboText, const QString& documentText)
+{
+    if (documentText.trimmed().isEmpty())
+        return SemDocumento;
+    static const QStringList modes{QStringLiteral("Contendo"), QStringLiteral("Iniciado"),
+                                   QStringLiteral("Finalizado"), QStringLiteral("=")};
+    return int(modes.indexOf(comboText));
+}
+
+// The counts and weights are summed per record first, over the open records of the company
+// only, so a plant's closed history never enters the grouping.
+const QString& statement()
+{
+    static const QString sql = QStringLiteral(
+        "SELECT 0 AS SELECIONADO, B.ID_BLOQUEIO_LOTE_ENTRADA, B.CODIGO_EMPRESA, B.ID_SETOR_INDUSTRIA,\n"
+        "       B.ID_MOTIVO_BLOQUEIO, B.ID_BOLETIM_OCORRENCIA_DEV, B.NUMERO_DOCUMENTO, B.OBSERVACAO,\n"
+        "       B.USUARIO_BLOQUEIO, B.DATA_BLOQUEIO, B.PARECER_DESBLOQUEIO, B.USUARIO_DESBLOQUEIO,\n"
+        "       B.DATA_DESBLOQUEIO, S.CODIGO_SETOR, S.DESCRICAO AS DESCRICAO_SETOR,\n"
+        "       M.CODIGO_MOTIVO_BLOQUEIO, M.DESCRICAO AS DESCRICAO_MOTIVO,\n"
+        "       T.PESO_ETIQUETAS, T.QTDE_ETIQUETAS\n"
+        "  FROM QUARN_PCP.BLOQUEIO_LOTE_ENTRADA B\n"
+        "  JOIN QUARN_PCP.MOTIVO_BLOQUEIO M ON M.ID_MOTIVO_BLOQUEIO = B.ID_MOTIVO_BLOQUEIO\n"
+        "  JOIN QUARN_PCP.SETOR_INDUSTRIA S ON S.ID_SETOR_INDUSTRIA = B.ID_SETOR_INDUSTRIA\n"
+        "  JOIN (SELECT H.ID_BLOQUEIO_LOTE_ENTRADA, SUM(L.PESO) AS PESO_ETIQUETAS,\n"
+        "               COUNT(H.ID_HIST_BLOQUEIO_LOTE_ENTRADA) AS QTDE_ETIQUETAS\n"
+        "          FROM QUARN_PCP.BLOQUEIO_LOTE_ENTRADA R\n"
+        "          JOIN QUARN_PCP.HIST_BLOQUEIO_LOTE_ENTRADA H ON H.ID_BLOQUEIO_LOTE_ENTRADA = R.ID_BLOQUEIO_LOTE_ENTRADA\n"
+        "          JOIN QUARN_PCP.LOTE_ENTRADA L ON L.ID_LOTE_ENTRADA = H.ID_LOTE_ENTRADA\n"
+        "         WHERE R.CODIGO_EMPRESA = :CODIGO_EMPRESA AND R.DATA_DESBLOQUEIO IS NULL AND L.CANCELADO = 0\n"
+        "         GROUP BY H.ID_BLOQUEIO_LOTE_ENTRADA) T ON T.ID_BLOQUEIO_LOTE_ENTRADA = B.ID_BLOQUEIO_LOTE_ENTRADA\n"
+        " WHERE B.CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
+        "   AND B.DATA_DESBLOQUEIO IS NULL\n"
+        "   AND (COALESCE(:CODIGO_MOTIVO_BLOQUEIO, 0) = 0 OR M.CODIGO_MOTIVO_BLOQUEIO = :CODIGO_MOTIVO_BLOQUEIO)\n"
+        "   AND (COALESCE(:CODIGO_SETOR, 0) = 0 OR S.CODIGO_SETOR = :CODIGO_SETOR)\n"
+        "   AND ((:ATIVA_BLOQUEIO_DEVOLUCAO = 1 AND B.ID_BOLETIM_OCORRENCIA_DEV IS NULL)\n"
+        "        OR :ATIVA_BLOQUEIO_DEVOLUCAO = 0)\n"
+        "   AND ((:OPERACAO = 0 AND B.NUMERO_DOCUMENTO LIKE '%' || :DOCUMENTO_PADRAO || '%' ESCAPE '\\')\n"
+        "        OR (:OPERACAO = 1 AND B.NUMERO_DOCUMENTO LIKE :DOCUMENTO_PADRAO || '%' ESCAPE '\\')\n"
+        "        OR (:OPERACAO = 2 AND B.NUMERO_DOCUMENTO LIKE '%' || :DOCUMENTO_PADRAO ESCAPE '\\')\n"
+        "        OR (:OPERACAO = 3 AND B.NUMERO_DOCUMENTO = :NUMERO_DOCUMENTO)\n"
+        "        OR :OPERACAO > 3)\n"
+        "   /*P_DATA_BLOQUEIO(I)*/ AND B.DATA_BLOQUEIO >= :DATA_BLOQUEIO_INI\n"
+        "   AND B.DATA_BLOQUEIO < :DATA_BLOQUEIO_FIM /*P_DATA_BLOQUEIO(F)*/\n"
+        " ORDER BY B.DATA_BLOQUEIO, B.CODIGO_EMPRESA, B.ID_BLOQUEIO_LOTE_ENTRADA");
+    return sql;
+}
+
+void prepare(engine::Query& q, const Request& r)
+{
+    q.setSql(statement());
+    AlternarFiltrosSQL(q, {QStringLiteral("P_DATA_BLOQUEIO")}, r.dataBloqueio.on);
+    if (r.dataBloqueio.on) {
+        q.setParam(QStringLiteral("DATA_BLOQUEIO_INI"), r.dataBloqueio.begin());
+        q.setParam(QStringLiteral("DATA_BLOQUEIO_FIM"), r.dataBloqueio.end());
+    }
+    q.setParam(QStringLiteral("CODIGO_EMPRESA"), r.empresa);
+    q.setParam(QStringLiteral("CODIGO_SETOR"), r.setor);
+    q.setParam(QStringLiteral("CODIGO_MOTIVO_BLOQUEIO"), r.motivo);
+    q.setParam(QStringLiteral("ATIVA_BLOQUEIO_DEVOLUCAO"), r.ativaBloqueioDevolucao);
+    q.setParam(QStringLiteral("OPERACAO"), r.operacao);
+    q.setParam(QStringLiteral("NUMERO_DOCUMENTO"), r.numeroDocumento);
+    q.setParam(QStringLiteral("DOCUMENTO_PADRAO"), escapedLike(r.numeroDocumento));
+}
+
+} // namespace documentsearch

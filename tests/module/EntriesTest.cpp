@@ -13,7 +13,11 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDateTime>
+#include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
+#include <QTabWidget>
+#include <QTableView>
 #include <QMessageBox>
 #include <QTimer>
 #include <QWidget>
@@ -213,6 +217,92 @@ TEST_P(Entries, repeatedDbSyncClosesEveryOpenDatasetAndEmptiesTheList)
     EXPECT_EQ(activeLanguage(), 1);
     EXPECT_EQ(dataBase().state(), engine::Database::State::HandleAttached);
     EXPECT_EQ(workbenches().size(), 1); // the open workbench stays
+}
+
+// A host that syncs again while a workbench is open finds every list of it closed: nothing stale
+// stays on screen to be ticked and blocked or released from.
+TEST_P(Entries, repeatedDbSyncEmptiesTheListsOfAnOpenWorkbench)
+{
+    QC_PLANT(plant, GetParam());
+    Host host(plant.scratch());
+    for (const char* sql :
+         {"INSERT INTO QUARN_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (1, 'Frigorífico Serra Azul')",
+          "INSERT INTO QUARN_MAT.ALMOXARIFADO (CODIGO_ALMOXARIFADO, CODIGO_EMPRESA, NOME) VALUES (1, 1, 'Câmaras')",
+          "INSERT INTO QUARN_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO) VALUES (1, 501, 'Picanha')",
+          "INSERT INTO QUARN_PCP.SETOR_INDUSTRIA (ID_SETOR_INDUSTRIA, CODIGO_SETOR, DESCRICAO, ATIVO)"
+          " VALUES (1, 10, 'Qualidade', 1)",
+          "INSERT INTO QUARN_PCP.MOTIVO_BLOQUEIO (ID_MOTIVO_BLOQUEIO, CODIGO_MOTIVO_BLOQUEIO, DESCRICAO, TIPO, ATIVO)"
+          " VALUES (1, 20, 'Temperatura', 'B', 1)",
+          "INSERT INTO QUARN_PCP.LOTE_ENTRADA (ID_LOTE_ENTRADA, NUMERO_CAIXA, SEQUENCIAL_PRODUTO, CODIGO_ALMOXARIFADO,"
+          " DATA_PRODUCAO, PESO, EXPEDIDO, BLOQUEADO) VALUES (1, 'E1', 1, 1, '2026-03-01 00:00:00', 12.5, 0, 0)",
+          "INSERT INTO QUARN_PCP.LOTE_ENTRADA (ID_LOTE_ENTRADA, NUMERO_CAIXA, SEQUENCIAL_PRODUTO, CODIGO_ALMOXARIFADO,"
+          " DATA_PRODUCAO, PESO, EXPEDIDO, BLOQUEADO) VALUES (2, 'E2', 1, 1, '2026-03-01 00:00:00', 7.25, 0, 1)",
+          "INSERT INTO QUARN_PCP.BLOQUEIO_LOTE_ENTRADA (ID_BLOQUEIO_LOTE_ENTRADA, CODIGO_EMPRESA, ID_SETOR_INDUSTRIA,"
+          " ID_MOTIVO_BLOQUEIO, NUMERO_DOCUMENTO, USUARIO_BLOQUEIO, DATA_BLOQUEIO)"
+          " VALUES (1, 1, 1, 1, 'LAUDO 7', 'QUALIDADE', '2026-03-02 10:00:00')",
+          "INSERT INTO QUARN_PCP.HIST_BLOQUEIO_LOTE_ENTRADA (ID_HIST_BLOQUEIO_LOTE_ENTRADA, ID_LOTE_ENTRADA,"
+          " ID_SETOR_INDUSTRIA, ID_MOTIVO_BLOQUEIO, BLOQUEADO, DATA_OPERACAO, USUARIO, ID_BLOQUEIO_LOTE_ENTRADA,"
+          " NUMERO_DOCUMENTO) VALUES (1, 2, 1, 1, 1, '2026-03-02 10:00:00', 'QUALIDADE', 1, 'LAUDO 7')"}) {
+        engine::Query q(host.db());
+        q.setSql(QString::fromUtf8(sql));
+        q.execute();
+    }
+    ModuleLibrary module;
+    ASSERT_TRUE(module.loaded()) << module.loadError().toStdString();
+    ASSERT_EQ(module.DBSync(host.handle()), "");
+    ASSERT_EQ(module.Ex_F_BloqueioProducao(0), "");
+    ASSERT_EQ(workbenches().size(), 1);
+    QWidget* form = workbenches().first();
+    auto find = [form](const char* name) {
+        QWidget* w = form->findChild<QWidget*>(QString::fromLatin1(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    };
+    auto rows = [&](const char* grid) { return find(grid)->findChild<QTableView*>()->model()->rowCount(); };
+    auto label = [&](const char* name) { return static_cast<QLabel*>(find(name))->text(); };
+    auto tickFirstRow = [&](const char* grid) {
+        QAbstractItemModel* m = find(grid)->findChild<QTableView*>()->model();
+        m->setData(m->index(0, 0), Qt::Checked, Qt::CheckStateRole);
+    };
+    static_cast<QLineEdit*>(find("edtEmpresa"))->setText("1");
+    static_cast<QLineEdit*>(find("edtAlmoxarifado"))->setText("1");
+
+    const struct
+    {
+        int page;
+        const char* grid;
+        const char* action; // the toolbar button the open list enables
+        const char* details;
+        const char* quantity;
+        const char* weight;
+        QString ticked;
+    } cases[] = {
+        {0, "cxGridLoteEntrada", "B_Bloquear", nullptr, "Lbl_QtdeSelecionado", "Lbl_PesoSelecionado", "12,500"},
+        {1, "Grid_DocumentosBloqueados", "B_Desbloquear", "Spb_DetalhesDocumentosBloqueio",
+         "Lbl_QtdeDocumentoSelecionado", "Lbl_PesoDocumentoSelecionado", "7,250"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.grid);
+        auto* pages = static_cast<QTabWidget*>(find("PgC_ControleQualidade"));
+        pages->setCurrentIndex(c.page);
+        static_cast<QAbstractButton*>(find("B_Localizar"))->click();
+        ASSERT_EQ(rows(c.grid), 1);
+        tickFirstRow(c.grid);
+        EXPECT_EQ(label(c.quantity), "1,00");
+        EXPECT_EQ(label(c.weight), c.ticked);
+        EXPECT_TRUE(find(c.action)->isEnabled());
+        if (c.details)
+            EXPECT_TRUE(find(c.details)->isEnabled());
+
+        ASSERT_EQ(module.DBSync(host.handle()), "");
+        EXPECT_EQ(rows(c.grid), 0);
+        EXPECT_FALSE(find(c.action)->isEnabled());
+        if (c.details)
+            EXPECT_FALSE(find(c.details)->isEnabled());
+        EXPECT_EQ(label(c.quantity), "0,00");
+        EXPECT_EQ(label(c.weight), "0,000");
+    }
+    form->close();
 }
 
 TEST_P(Entries, handleOfAnotherSessionIsRefused)

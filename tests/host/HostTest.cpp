@@ -17,6 +17,7 @@ struct HostRun
 {
     int exitCode = -1;
     QString errors;
+    QStringList lines; // what the host said on stdout
 };
 
 HostRun runHost(const QStringList& arguments)
@@ -36,6 +37,7 @@ HostRun runHost(const QStringList& arguments)
     }
     r.exitCode = host.exitStatus() == QProcess::NormalExit ? host.exitCode() : -1;
     r.errors = QString::fromUtf8(host.readAllStandardError());
+    r.lines = QString::fromUtf8(host.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
     return r;
 }
 
@@ -54,6 +56,18 @@ TEST_P(ErpHost, showsTheWorkbenchAndWritesItsPicture)
         EXPECT_GE(picture.width(), 400);
         EXPECT_GE(picture.height(), 300);
     }
+}
+
+// Closing a dialog of the module, the lookup dialog and message boxes among them, leaves the
+// host running with its workbench; closing the workbench ends it.
+TEST_P(ErpHost, runsUntilTheWorkbenchClosesNotADialog)
+{
+    QC_PLANT(plant, GetParam());
+    const HostRun r = runHost({"--db", plant.scratch().url(), "--no-modal", "--test-probe"});
+    ASSERT_EQ(r.exitCode, 0) << r.errors.toStdString();
+    for (const char* closed : {"dialog closed: F_PesquisaGlobal5", "dialog closed: MessageDialog"})
+        EXPECT_TRUE(r.lines.contains(closed)) << closed;
+    EXPECT_EQ(r.lines.value(r.lines.size() - 1), "workbench shown") << r.lines.join('\n').toStdString();
 }
 
 TEST_P(ErpHost, failuresEndTheHostWithTheirReason)

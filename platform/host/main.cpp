@@ -34,6 +34,7 @@ int run(QApplication& app, const HostOptions& options)
     plantdb::installServerObjects(); // SQLite connections get the plant's server functions
     const QString url = options.databaseUrl.isEmpty() ? DemoPlant::ensure() : options.databaseUrl;
     HostSession session(url);
+    session.setCompany(options.company);
     session.writeSessionRows(options.language, options.company);
 
     ModuleLoader module(options.modulePath.isEmpty() ? ModuleLoader::defaultPath() : options.modulePath);

@@ -152,10 +152,16 @@ void DataGrid::afterReset()
         header->setSortIndicator(-1, Qt::AscendingOrder);
     if (header->count() == model_->columnCount())
         applyColumnLayout();
-    if (model_->shownRowCount() > 0)
-        view_->setCurrentIndex(model_->index(0, 0));
-    else
+    // A new list starts at its first cell. Column 0 may be hidden or moved off the left edge, where
+    // scrolling to it keeps or makes a sideways scroll; the last list's scroll position must not stay.
+    view_->horizontalScrollBar()->setValue(0);
+    view_->verticalScrollBar()->setValue(0);
+    if (model_->shownRowCount() > 0) {
+        const QVector<int> shown = shownColumns();
+        view_->setCurrentIndex(model_->index(0, shown.isEmpty() ? 0 : shown.first()));
+    } else {
         emit currentRowChanged(-1);
+    }
 }
 
 void DataGrid::setColumnVisible(const QString& field, bool visible)

@@ -26,7 +26,10 @@ HostOptions HostOptions::parse(const QStringList& arguments)
                                       QStringLiteral("N"), QStringLiteral("1"));
     const QCommandLineOption company(QStringLiteral("company"), QStringLiteral("The session's default company."),
                                      QStringLiteral("CODE"), QStringLiteral("1"));
-    p.addOptions({db, modal, noModal, shot, module, language, company});
+    QCommandLineOption testProbe(QStringLiteral("test-probe"),
+                                 QStringLiteral("Tests only: report on the shown workbench, then close it."));
+    testProbe.setFlags(QCommandLineOption::HiddenFromHelp);
+    p.addOptions({db, modal, noModal, shot, module, language, company, testProbe});
     p.process(arguments);
 
     if (p.isSet(modal) && p.isSet(noModal))
@@ -36,6 +39,7 @@ HostOptions HostOptions::parse(const QStringList& arguments)
     o.modal = !p.isSet(noModal);
     o.screenshot = p.value(shot);
     o.modulePath = p.value(module);
+    o.testProbe = p.isSet(testProbe);
     bool ok = false;
     o.language = p.value(language).toInt(&ok);
     if (!ok)

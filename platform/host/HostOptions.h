@@ -12,6 +12,7 @@ struct HostOptions
     QString modulePath;
     int language = 1;
     int company = 1;
+    bool testProbe = false; // test hook, see TestProbe
 
     // Exits with a usage message on a bad command line.
     static HostOptions parse(const QStringList& arguments);

@@ -38,6 +38,14 @@ void HostSession::writeRow(const QString& name, const QString& value, int order)
         fail("cannot write the session rows");
 }
 
+void HostSession::setCompany(int company)
+{
+    const QByteArray code = QByteArray::number(company);
+    const qe_param param{"empresa", QE_INTEGER, code.constData()};
+    if (qe_execute(handle_, "SELECT QUARN.PKG_QUARN.SET_EMPRESA(:empresa) FROM DUAL", &param, 1, nullptr) != 0)
+        fail("cannot set the session's company");
+}
+
 void HostSession::writeSessionRows(int language, int company)
 {
     // The server as the engine's driver takes it; a password never goes into these rows.

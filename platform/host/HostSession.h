@@ -15,6 +15,8 @@ public:
     HostSession& operator=(const HostSession&) = delete;
 
     void* handle() const { return handle_; }
+    // The session's current company, as an ERP sets it at login.
+    void setCompany(int company);
     // LANGUAGE, DEFAULT COMPANY and the driver options, as bound values.
     void writeSessionRows(int language, int company);
 

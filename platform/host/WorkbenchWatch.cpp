@@ -13,7 +13,14 @@ const QString kWorkbench = QStringLiteral("F_BloqueioProducao");
 
 WorkbenchWatch::WorkbenchWatch(const QString& screenshot, QObject* parent) : QObject(parent), screenshot_(screenshot)
 {
+    // Qt's own rule counts only windows without a parent; the workbench has the module's hidden
+    // owner, so closing one of the module's parentless dialogs would end the host under it.
+    QApplication::setQuitOnLastWindowClosed(false);
     qApp->installEventFilter(this);
+    // Decided after the pending events, so a window shown in place of the hidden one counts.
+    settle_.setSingleShot(true);
+    settle_.setInterval(0);
+    connect(&settle_, &QTimer::timeout, this, &WorkbenchWatch::quitWhenNoWindowLeft);
     if (screenshot_.isEmpty())
         return;
     // The workbench may be shown modally inside the entry, so look from the event loop.
@@ -21,37 +28,43 @@ WorkbenchWatch::WorkbenchWatch(const QString& screenshot, QObject* parent) : QOb
     poll_.start(50);
 }
 
-bool WorkbenchWatch::anyWindowVisible()
+bool WorkbenchWatch::moduleWindowVisible()
 {
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible())
+        if (w->windowType() == Qt::Window && w->isVisible())
             return true;
     return false;
 }
 
+QWidget* WorkbenchWatch::shownWorkbench()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == kWorkbench && w->isVisible())
+            return w;
+    return nullptr;
+}
+
 void WorkbenchWatch::tryScreenshot()
 {
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w->objectName() != kWorkbench || !w->isVisible())
-            continue;
-        poll_.stop();
-        if (!w->grab().save(screenshot_, "PNG"))
-            failure_ = QStringLiteral("cannot write %1").arg(screenshot_);
-        w->close();
+    QWidget* w = shownWorkbench();
+    if (!w)
         return;
-    }
+    poll_.stop();
+    if (!w->grab().save(screenshot_, "PNG"))
+        failure_ = QStringLiteral("cannot write %1").arg(screenshot_);
+    w->close();
+}
+
+void WorkbenchWatch::quitWhenNoWindowLeft()
+{
+    if (!moduleWindowVisible())
+        QCoreApplication::quit();
 }
 
 bool WorkbenchWatch::eventFilter(QObject* watched, QEvent* event)
 {
-    // The module's windows belong to its hidden owner, so Qt's last-window rule never ends the loop.
-    if (event->type() == QEvent::Hide && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow())
-        QMetaObject::invokeMethod(
-            this,
-            [] {
-                if (!anyWindowVisible())
-                    QCoreApplication::quit();
-            },
-            Qt::QueuedConnection);
+    if (event->type() == QEvent::Hide && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->windowType() == Qt::Window)
+        settle_.start();
     return false;
 }

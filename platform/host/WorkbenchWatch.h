@@ -3,8 +3,10 @@
 #include <QObject>
 #include <QTimer>
 
-// Watches the module's windows from the host: ends the host's loop when none is visible
-// any more and, when asked, writes the shown workbench into a PNG and closes it.
+class QWidget;
+
+// Watches the module's windows from the host: ends the host's loop once the last of them
+// is closed and, when asked, writes the shown workbench into a PNG and closes it.
 class WorkbenchWatch : public QObject
 {
     Q_OBJECT
@@ -12,7 +14,10 @@ class WorkbenchWatch : public QObject
 public:
     explicit WorkbenchWatch(const QString& screenshot, QObject* parent = nullptr);
 
-    static bool anyWindowVisible();
+    // A visible top-level window of the module; dialogs, pop-ups and tool tips do not count.
+    static bool moduleWindowVisible();
+    // The visible workbench, or null.
+    static QWidget* shownWorkbench();
     QString failure() const { return failure_; } // a screenshot that could not be written
 
 protected:
@@ -20,8 +25,10 @@ protected:
 
 private:
     void tryScreenshot();
+    void quitWhenNoWindowLeft();
 
     QString screenshot_;
     QString failure_;
     QTimer poll_;
+    QTimer settle_;
 };

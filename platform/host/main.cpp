@@ -4,6 +4,7 @@
 #include "HostOptions.h"
 #include "HostSession.h"
 #include "ModuleLoader.h"
+#include "TestProbe.h"
 #include "WorkbenchWatch.h"
 
 #include <SqliteServerObjects.h>
@@ -33,15 +34,19 @@ int run(QApplication& app, const HostOptions& options)
     plantdb::installServerObjects(); // SQLite connections get the plant's server functions
     const QString url = options.databaseUrl.isEmpty() ? DemoPlant::ensure() : options.databaseUrl;
     HostSession session(url);
+    session.setCompany(options.company);
     session.writeSessionRows(options.language, options.company);
 
     ModuleLoader module(options.modulePath.isEmpty() ? ModuleLoader::defaultPath() : options.modulePath);
     WorkbenchWatch watch(options.screenshot);
+    std::unique_ptr<TestProbe> probe;
+    if (options.testProbe)
+        probe = std::make_unique<TestProbe>();
     int status = 0;
     try {
         module.DBSync(session.handle());
         module.Ex_F_BloqueioProducao(options.modal);
-        if (!options.modal && watch.anyWindowVisible())
+        if (!options.modal && watch.moduleWindowVisible())
             status = app.exec(); // until the last window of the module is closed
     } catch (...) {
         module.LibExit();

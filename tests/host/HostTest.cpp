@@ -7,6 +7,10 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace {
 
 class ErpHost : public testing::TestWithParam<const char*>
@@ -17,6 +21,7 @@ struct HostRun
 {
     int exitCode = -1;
     QString errors;
+    QStringList lines; // what the host said on stdout
 };
 
 HostRun runHost(const QStringList& arguments)
@@ -36,6 +41,7 @@ HostRun runHost(const QStringList& arguments)
     }
     r.exitCode = host.exitStatus() == QProcess::NormalExit ? host.exitCode() : -1;
     r.errors = QString::fromUtf8(host.readAllStandardError());
+    r.lines = QString::fromUtf8(host.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
     return r;
 }
 
@@ -56,18 +62,68 @@ TEST_P(ErpHost, showsTheWorkbenchAndWritesItsPicture)
     }
 }
 
-TEST_P(ErpHost, failuresEndTheHostWithTheirReason)
+// The session's company is set on the host's connection at login, so the module's current
+// company is the one asked for: only company 2 has the returns page switched on here.
+TEST_P(ErpHost, theSessionStartsInTheCompanyAskedFor)
 {
     QC_PLANT(plant, GetParam());
+    {
+        const auto db = plant.scratch().component();
+        for (const auto& [company, on] : {std::pair{1, 0}, std::pair{2, 1}}) {
+            PlantScratch::exec(
+                *db, "INSERT INTO QUARN_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (:E, 'Frigorífico')",
+                {{"E", company}});
+            PlantScratch::exec(
+                *db, "INSERT INTO QUARN_VEN.PARAMETROS (CODIGO_EMPRESA, ATIVA_BLOQUEIO_DEVOLUCAO) VALUES (:E, :A)",
+                {{"E", company}, {"A", on}});
+        }
+    }
     const struct
     {
         QStringList arguments;
-        const char* reason;
+        const char* tabs;
     } cases[] = {
+        {{"--company", "2"}, "tabs: Etiquetas|Documentos Bloqueados|Devoluções"},
+        {{"--company", "1"}, "tabs: Etiquetas|Documentos Bloqueados"},
+        {{}, "tabs: Etiquetas|Documentos Bloqueados"}, // company 1 by default
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const HostRun r = runHost(QStringList{"--db", plant.scratch().url(), "--test-probe"} + c.arguments);
+        ASSERT_EQ(r.exitCode, 0) << r.errors.toStdString();
+        EXPECT_EQ(r.lines.value(0), c.tabs);
+    }
+}
+
+// Closing a dialog of the module, the lookup dialog and message boxes among them, leaves the
+// host running with its workbench; closing the workbench ends it.
+TEST_P(ErpHost, runsUntilTheWorkbenchClosesNotADialog)
+{
+    QC_PLANT(plant, GetParam());
+    const HostRun r = runHost({"--db", plant.scratch().url(), "--no-modal", "--test-probe"});
+    ASSERT_EQ(r.exitCode, 0) << r.errors.toStdString();
+    for (const char* closed : {"dialog closed: F_PesquisaGlobal5", "dialog closed: MessageDialog"})
+        EXPECT_TRUE(r.lines.contains(closed)) << closed;
+    EXPECT_EQ(r.lines.value(r.lines.size() - 1), "workbench shown") << r.lines.join('\n').toStdString();
+}
+
+TEST_P(ErpHost, failuresEndTheHostWithTheirReason)
+{
+    QC_PLANT(plant, GetParam());
+    QE_SCRATCH(empty, GetParam());
+    struct Case
+    {
+        QStringList arguments;
+        const char* reason;
+    };
+    std::vector<Case> cases = {
         {{"--db", plant.scratch().url(), "--module", "/nonexistent/libbloqueio_producao.so"}, "/nonexistent/"},
         {{"--db", "sqlite:/nonexistent/plant.db"}, "cannot open the plant database"},
         {{"--db", "oracle://plant"}, "cannot open the plant database"},
     };
+    // A server without the plant's objects refuses the company; SQLite has the function on every connection.
+    if (std::string(GetParam()) == "postgresql")
+        cases.push_back({{"--db", empty.url()}, "cannot set the session's company"});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());
         const HostRun r = runHost(c.arguments);

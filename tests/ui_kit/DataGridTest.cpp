@@ -10,11 +10,15 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QMenu>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTableView>
 #include <QTest>
+
+#include <functional>
+#include <memory>
 
 using namespace ui;
 
@@ -193,6 +197,85 @@ TEST_F(DataGridTest, fittedWidthsFillTheGridInProportion)
     for (int c : grid.shownColumns())
         total += grid.view()->columnWidth(c);
     EXPECT_EQ(total, available);
+}
+
+// A grid far wider than itself, as the label list is: a tick column, then many others.
+constexpr int kWideColumns = 30;
+
+void loadWide(DataGrid& grid)
+{
+    QStringList fields;
+    for (const GridColumn& c : grid.model()->columns())
+        fields << c.field;
+    TableCursor cursor(fields, 200, [](int row, int column) { return column == 0 ? QVariant(0) : row * 100 + column; });
+    grid.model()->load(cursor, false);
+    QApplication::processEvents();
+}
+
+std::unique_ptr<DataGrid> wideGrid()
+{
+    auto grid = std::make_unique<DataGrid>();
+    QVector<GridColumn> columns(kWideColumns);
+    for (int c = 0; c < kWideColumns; ++c) {
+        columns[c].field = c == 0 ? QStringLiteral("SELECIONADO") : QStringLiteral("C%1").arg(c);
+        columns[c].caption = c == 0 ? QString() : QStringLiteral("Coluna %1").arg(c);
+        columns[c].width = c == 0 ? 25 : 120;
+    }
+    grid->setColumns(columns);
+    grid->resize(400, 300);
+    grid->show();
+    loadWide(*grid);
+    return grid;
+}
+
+// Whatever the last list was left at, a new one starts at its first row and first shown column.
+TEST(WideDataGrid, aNewListStartsAtItsFirstCell)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void(DataGrid&)> leave; // besides scrolling to the right end
+        int firstColumn;                      // the first column shown
+    } cases[] = {
+        {"scrolled only", [](DataGrid&) {}, 0},
+        {"current cell far right on the last row",
+         [](DataGrid& g) { g.view()->setCurrentIndex(g.model()->index(199, kWideColumns - 1)); }, 0},
+        {"sorted by a far column from its header",
+         [](DataGrid& g) {
+             QHeaderView* h = g.view()->horizontalHeader();
+             g.view()->horizontalScrollBar()->setValue(g.view()->horizontalScrollBar()->maximum());
+             QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                               QPoint(h->sectionViewportPosition(kWideColumns - 2) + 10, h->height() / 2));
+         },
+         0},
+        {"tick column dragged to the far right",
+         [](DataGrid& g) { g.view()->horizontalHeader()->moveSection(0, kWideColumns - 1); }, 1},
+        {"tick column hidden, current cell far down",
+         [](DataGrid& g) {
+             g.setColumnVisible(QStringLiteral("SELECIONADO"), false);
+             g.view()->setCurrentIndex(g.model()->index(150, 20));
+         },
+         1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto grid = wideGrid();
+        QTableView* view = grid->view();
+        c.leave(*grid);
+        view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->maximum());
+        QApplication::processEvents();
+        ASSERT_GT(view->horizontalScrollBar()->value(), 0);
+
+        loadWide(*grid);
+
+        EXPECT_EQ(view->horizontalScrollBar()->value(), 0);
+        EXPECT_EQ(view->verticalScrollBar()->value(), 0);
+        const QRect first = view->visualRect(grid->model()->index(0, c.firstColumn));
+        EXPECT_EQ(first.x(), 0) << "the first shown column starts the view";
+        EXPECT_EQ(first.y(), 0);
+        EXPECT_EQ(view->currentIndex().column(), c.firstColumn);
+        EXPECT_EQ(grid->currentListRow(), 0);
+    }
 }
 
 TEST_F(DataGridTest, usesTheWindowsStandardColours)

@@ -79,7 +79,7 @@ bool CodeField::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         // A number edit reports its own exit; a text edit is left when it loses the focus.
-        if (event->type() == QEvent::FocusOut && !number())
+        if (!number() && wb::leavesField(event))
             emit exited();
     }
     return QWidget::eventFilter(watched, event);

@@ -289,7 +289,7 @@ void LabelFilters::colourInputs()
 
 bool LabelFilters::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == edtEtiqueta && event->type() == QEvent::FocusOut && !edtEtiqueta->text().isEmpty())
+    if (watched == edtEtiqueta && wb::leavesField(event) && !edtEtiqueta->text().isEmpty())
         ui::guarded([this] { edtEtiquetaExit(); });
     auto* label = qobject_cast<QLabel*>(watched);
     if (label && (label == lblMostrarMenosMais || label == lblMostrarRastreioOrigem)) {

@@ -3,6 +3,7 @@
 #include <QString>
 
 class QAbstractButton;
+class QEvent;
 class QHBoxLayout;
 class QLabel;
 class QToolButton;
@@ -31,6 +32,9 @@ void totalsPanel(QHBoxLayout* bar, const QString& quantityCaption, const QString
 void clickThrough(QLabel* caption, QAbstractButton* button);
 // Enabled inputs take the window colour, disabled or read-only ones the button-face colour.
 void paintInput(QWidget* input, bool editable);
+// Whether an event is the user leaving a field: focus moving to another control of the window.
+// Switching to another window (a message, a dialog) or opening a menu is no exit.
+bool leavesField(const QEvent* event);
 // Colours an input by its enabled state.
 void colourByState(QWidget* input);
 

@@ -1,7 +1,9 @@
 #include "TF_BloqueioProducaoDetalhe.h"
 
-#include <BlockWrite.h>
+#include "BlockDialogParts.h"
 #include "WorkbenchWidgets.h"
+#include <BlockCodes.h>
+#include <BlockWrite.h>
 
 #include <Database.h>
 #include <DbError.h>
@@ -24,24 +26,6 @@ namespace {
 const char* const tagProperty = "Tag"; // the resolved id of a code field
 const int maxObservacao = 2000;
 
-QLabel* descriptionLabel(QWidget* parent, const char* name)
-{
-    QLabel* l = wb::descriptionLabel(QString::fromLatin1(name), QString(), parent);
-    l->setMinimumWidth(220);
-    return l;
-}
-
-QToolButton* lookupButton(QWidget* parent, const char* name)
-{
-    auto* b = new QToolButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoRaise(true);
-    b->setIcon(b->style()->standardIcon(QStyle::SP_FileDialogContentsView));
-    b->setFixedSize(22, 22);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
-
 } // namespace
 
 TF_BloqueioProducaoDetalhe::TF_BloqueioProducaoDetalhe(QWidget* owner) : TF_Single_Form5(owner)
@@ -59,34 +43,30 @@ TF_BloqueioProducaoDetalhe::TF_BloqueioProducaoDetalhe(QWidget* owner) : TF_Sing
     auto* grid = new QGridLayout(area);
     grid->setContentsMargins(10, 10, 10, 10);
 
-    auto codeRow = [&](int row, QLabel*& caption, const char* captionName, const QString& text, TNumEdit*& edit,
-                       const char* editName, QToolButton*& button, const char* buttonName, QLabel*& description,
-                       const char* descriptionName) {
-        caption = new QLabel(text, area);
-        caption->setObjectName(QString::fromLatin1(captionName));
-        edit = new TNumEdit(area);
-        edit->setObjectName(QString::fromLatin1(editName));
-        edit->setDecimals(0);
-        edit->setShowSeparator(false);
-        edit->setProperty(tagProperty, qint64(0));
-        edit->setFixedWidth(80);
-        button = lookupButton(area, buttonName);
-        description = descriptionLabel(area, descriptionName);
-        grid->addWidget(caption, row, 0, 1, 3);
-        grid->addWidget(edit, row + 1, 0);
-        grid->addWidget(button, row + 1, 1);
-        grid->addWidget(description, row + 1, 2);
-        TNumEdit* e = edit;
-        connect(edit, &TNumEdit::exited, this, [this, e] { ui::guarded([this, e] { edtExit(e); }); });
-        QToolButton* b = button;
-        connect(button, &QToolButton::clicked, this, [this, b] { ui::guarded([this, b] { btnClick(b); }); });
-        edit->installEventFilter(this);
+    auto codeRow = [&](int row, const char* captionName, const QString& text, const char* editName,
+                       const char* buttonName, const char* descriptionName) {
+        const blockui::CodeField field =
+            blockui::addCodeField(grid, row, text, captionName, editName, buttonName, descriptionName);
+        field.edit->setProperty(tagProperty, qint64(0));
+        TNumEdit* e = field.edit;
+        connect(e, &TNumEdit::exited, this, [this, e] { ui::guarded([this, e] { edtExit(e); }); });
+        QToolButton* b = field.button;
+        connect(b, &QToolButton::clicked, this, [this, b] { ui::guarded([this, b] { btnClick(b); }); });
+        e->installEventFilter(this);
+        return field;
     };
-    codeRow(0, lblSetorResponsavel, "lblSetorResponsavel", QStringLiteral("Setor Responsável"), edtSetorResponsavel,
-            "edtSetorResponsavel", btnSetorResponsavel, "btnSetorResponsavel", txtSetorResponsavel,
-            "txtSetorResponsavel");
-    codeRow(2, lblMotivoBloqueio, "lblMotivoBloqueio", QStringLiteral("Motivo Bloqueio"), edtMotivoBloqueio,
-            "edtMotivoBloqueio", btnMotivoBloqueio, "btnMotivoBloqueio", txtMotivoBloqueio, "txtMotivoBloqueio");
+    const blockui::CodeField sector = codeRow(0, "lblSetorResponsavel", QStringLiteral("Setor Responsável"),
+                                              "edtSetorResponsavel", "btnSetorResponsavel", "txtSetorResponsavel");
+    lblSetorResponsavel = sector.caption;
+    edtSetorResponsavel = sector.edit;
+    btnSetorResponsavel = sector.button;
+    txtSetorResponsavel = sector.description;
+    const blockui::CodeField reason = codeRow(2, "lblMotivoBloqueio", QStringLiteral("Motivo Bloqueio"),
+                                              "edtMotivoBloqueio", "btnMotivoBloqueio", "txtMotivoBloqueio");
+    lblMotivoBloqueio = reason.caption;
+    edtMotivoBloqueio = reason.edit;
+    btnMotivoBloqueio = reason.button;
+    txtMotivoBloqueio = reason.description;
 
     Label1 = new QLabel(QStringLiteral("Número Documento"), area);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -102,14 +82,7 @@ TF_BloqueioProducaoDetalhe::TF_BloqueioProducaoDetalhe(QWidget* owner) : TF_Sing
     Memo_Observacao->setObjectName(QStringLiteral("Memo_Observacao"));
     Memo_Observacao->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo_Observacao->setTabChangesFocus(false);
-    connect(Memo_Observacao, &QPlainTextEdit::textChanged, this, [this] {
-        const QString text = Memo_Observacao->toPlainText();
-        if (text.size() > maxObservacao) {
-            QSignalBlocker block(Memo_Observacao);
-            Memo_Observacao->setPlainText(text.left(maxObservacao));
-            Memo_Observacao->moveCursor(QTextCursor::End);
-        }
-    });
+    blockui::limitLength(Memo_Observacao, maxObservacao);
     grid->addWidget(Lbl_ObservacaoParecer, 6, 0, 1, 3);
     grid->addWidget(Memo_Observacao, 7, 0, 1, 3);
     grid->setColumnStretch(2, 1);
@@ -222,15 +195,8 @@ void TF_BloqueioProducaoDetalhe::PesquisarCodigo(const QString& field)
     TNumEdit* edit = editOf(field);
     if (!button || !edit || !button->isEnabled())
         return;
-    QString sql;
-    if (field == QLatin1String("SetorResponsavel"))
-        sql = QStringLiteral("SELECT CODIGO_SETOR \"Código\", DESCRICAO \"Descrição\" FROM QUARN_PCP.SETOR_INDUSTRIA"
-                             " WHERE ATIVO = 1 ORDER BY CODIGO_SETOR");
-    else
-        sql = QStringLiteral("SELECT CODIGO_MOTIVO_BLOQUEIO \"Código\", DESCRICAO \"Descrição\""
-                             " FROM QUARN_PCP.MOTIVO_BLOQUEIO WHERE ATIVO = 1 AND TIPO = '%1'"
-                             " ORDER BY CODIGO_MOTIVO_BLOQUEIO")
-                  .arg(reasonType());
+    const QString sql = field == QLatin1String("SetorResponsavel") ? blockcodes::sectorLookupSql()
+                                                                   : blockcodes::reasonLookupSql(reasonType());
     edit->setFocus();
     const QVariant chosen = TF_PesquisaGlobal5::instance()->Open(sql, 1, 2, 3, pgStyle::pgWordSearch, QString());
     if (chosen.isNull())

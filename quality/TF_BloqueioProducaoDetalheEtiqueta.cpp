@@ -1,13 +1,12 @@
 #include "TF_BloqueioProducaoDetalheEtiqueta.h"
 
+#include "BlockDialogParts.h"
 #include "WorkbenchWidgets.h"
 
-#include <DateFormat.h>
 #include <EventGuard.h>
 #include <TNumEdit.h>
 
 #include <QAction>
-#include <QDateTime>
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
@@ -40,29 +39,6 @@ TDBNumEdit* codeEdit(const char* name, const char* field, QWidget* parent)
     return e;
 }
 
-QToolButton* lookupButton(const char* name, QWidget* parent)
-{
-    auto* b = new QToolButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoRaise(true);
-    b->setIcon(b->style()->standardIcon(QStyle::SP_FileDialogContentsView));
-    b->setFixedSize(22, 22);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
-
-QString dateText(const QVariant& v)
-{
-    if (v.isNull())
-        return {};
-    const QDateTime dt =
-        v.typeId() == QMetaType::QDateTime ? v.toDateTime() : QDateTime::fromString(v.toString(), Qt::ISODate);
-    if (!dt.isValid())
-        return v.toString();
-    const QString date = dt.date().toString(formatoDataCurta());
-    return dt.time() == QTime(0, 0) ? date : date + dt.time().toString(QStringLiteral(" HH:mm:ss"));
-}
-
 } // namespace
 
 TF_BloqueioProducaoDetalheEtiqueta::TF_BloqueioProducaoDetalheEtiqueta(QWidget* owner) : TF_Single_Form5(owner)
@@ -86,10 +62,10 @@ TF_BloqueioProducaoDetalheEtiqueta::TF_BloqueioProducaoDetalheEtiqueta(QWidget* 
     grid->setContentsMargins(10, 10, 10, 10);
 
     Edt_SetorResponsavel = codeEdit("Edt_SetorResponsavel", "CODIGO_SETOR", Panel1);
-    btnSetorResponsavel = lookupButton("btnSetorResponsavel", Panel1);
+    btnSetorResponsavel = blockui::lookupButton("btnSetorResponsavel", Panel1);
     DBText2 = dbText("DBText2", Panel1);
     Edt_MotivoBloqueio = codeEdit("Edt_MotivoBloqueio", "CODIGO_MOTIVO_BLOQUEIO", Panel1);
-    btnMotivoBloqueio = lookupButton("btnMotivoBloqueio", Panel1);
+    btnMotivoBloqueio = blockui::lookupButton("btnMotivoBloqueio", Panel1);
     DBText3 = dbText("DBText3", Panel1);
     Edt_NumeroDocumento = new QLineEdit(Panel1);
     Edt_NumeroDocumento->setObjectName(QStringLiteral("Edt_NumeroDocumento"));
@@ -160,7 +136,7 @@ void TF_BloqueioProducaoDetalheEtiqueta::showRecord()
     DBText3->setText(value("DESCRICAO_MOTIVO").toString());
     Edt_NumeroDocumento->setText(value("NUMERO_DOCUMENTO").toString());
     DBMemo1->setPlainText(value("OBSERVACAO_PARECER").toString());
-    DBText1->setText(dateText(value("DATA_OPERACAO")));
+    DBText1->setText(blockui::dateTimeText(value("DATA_OPERACAO")));
     DBText5->setText(value("USUARIO").toString());
 }
 

@@ -1,5 +1,7 @@
 #include "BlockWrite.h"
 
+#include "BlockSql.h"
+
 #include <Database.h>
 #include <Query.h>
 
@@ -7,14 +9,8 @@
 
 namespace {
 
-// The history row that stands for a label's current block, as the current block view picks it.
-QString latestHistory(const QString& labelId)
-{
-    return QStringLiteral("(SELECT U.ID_HIST_BLOQUEIO_LOTE_ENTRADA FROM QUARN_PCP.HIST_BLOQUEIO_LOTE_ENTRADA U"
-                          " WHERE U.ID_LOTE_ENTRADA = %1"
-                          " ORDER BY U.DATA_OPERACAO DESC, U.ID_HIST_BLOQUEIO_LOTE_ENTRADA DESC LIMIT 1)")
-        .arg(labelId);
-}
+using blocksql::historyInsert;
+using blocksql::latestHistory;
 
 const QString labelKey = QStringLiteral("(SELECT C.NUMERO FROM QUARN.CLAUSULA_IN C WHERE C.CHAVE = 1)");
 const QString recordKey = QStringLiteral("(SELECT C.NUMERO FROM QUARN.CLAUSULA_IN C WHERE C.CHAVE = 9)");
@@ -22,17 +18,6 @@ const QString recordKey = QStringLiteral("(SELECT C.NUMERO FROM QUARN.CLAUSULA_I
 const QString stamp = QStringLiteral("SELECT QUARN_PCP.SQ_BLOQUEIO_LOTE_ENTRADA.NEXTVAL ID_BLOQUEIO_LOTE_ENTRADA,"
                                      " SYSDATE AGORA, USER USUARIO FROM DUAL");
 const QString stampWithoutRecord = QStringLiteral("SELECT SYSDATE AGORA, USER USUARIO FROM DUAL");
-
-QString historyInsert(const QString& blocked, const QString& recordId, const QString& document, const QString& source)
-{
-    return QStringLiteral(
-               "INSERT INTO QUARN_PCP.HIST_BLOQUEIO_LOTE_ENTRADA (ID_HIST_BLOQUEIO_LOTE_ENTRADA, ID_LOTE_ENTRADA,"
-               " ID_SETOR_INDUSTRIA, ID_MOTIVO_BLOQUEIO, BLOQUEADO, DATA_OPERACAO, USUARIO, ID_BLOQUEIO_LOTE_ENTRADA,"
-               " NUMERO_DOCUMENTO, OBSERVACAO_PARECER)"
-               " SELECT QUARN_PCP.SQ_HIST_BLOQUEIO_LOTE_ENTRADA.NEXTVAL, X.ID_LOTE_ENTRADA, :ID_SETOR_INDUSTRIA,"
-               " :ID_MOTIVO_BLOQUEIO, %1, :AGORA, :USUARIO, %2, %3, :OBSERVACAO_PARECER FROM (%4) X")
-        .arg(blocked, recordId, document, source);
-}
 
 // The flags change first: on the server that locks the labels, so a second session
 // acting on them waits and then finds them already changed. The history insert then
@@ -79,13 +64,9 @@ QStringList unblockStatements()
 // A record already closed keeps its release data; its labels still blocked are released all the same.
 QStringList releaseStatements()
 {
-    const QString blockedUnder = latestHistory(QStringLiteral("H.ID_LOTE_ENTRADA"));
+    const QString listed = QStringLiteral("IN ") + recordKey;
     return {
-        QStringLiteral("UPDATE QUARN_PCP.LOTE_ENTRADA SET BLOQUEADO = 0 WHERE BLOQUEADO = 1 AND ID_LOTE_ENTRADA IN"
-                       " (SELECT H.ID_LOTE_ENTRADA FROM QUARN_PCP.HIST_BLOQUEIO_LOTE_ENTRADA H"
-                       " WHERE H.ID_BLOQUEIO_LOTE_ENTRADA IN %1 AND H.BLOQUEADO = 1"
-                       " AND H.ID_HIST_BLOQUEIO_LOTE_ENTRADA = %2)")
-            .arg(recordKey, blockedUnder),
+        blocksql::releaseFlagsUpdate(listed),
         stampWithoutRecord,
         QStringLiteral("UPDATE QUARN_PCP.BLOQUEIO_LOTE_ENTRADA SET ID_SETOR_INDUSTRIA = :ID_SETOR_INDUSTRIA,"
                        " ID_MOTIVO_BLOQUEIO = :ID_MOTIVO_BLOQUEIO, PARECER_DESBLOQUEIO = :OBSERVACAO_PARECER,"
@@ -93,29 +74,8 @@ QStringList releaseStatements()
                        " WHERE ID_BLOQUEIO_LOTE_ENTRADA IN %1 AND DATA_DESBLOQUEIO IS NULL")
             .arg(recordKey),
         historyInsert(QStringLiteral("0"), QStringLiteral("X.ID_BLOQUEIO_LOTE_ENTRADA"),
-                      QStringLiteral("X.NUMERO_DOCUMENTO"),
-                      QStringLiteral("SELECT H.ID_LOTE_ENTRADA, B.ID_BLOQUEIO_LOTE_ENTRADA, B.NUMERO_DOCUMENTO"
-                                     " FROM QUARN_PCP.HIST_BLOQUEIO_LOTE_ENTRADA H"
-                                     " JOIN QUARN_PCP.BLOQUEIO_LOTE_ENTRADA B"
-                                     " ON B.ID_BLOQUEIO_LOTE_ENTRADA = H.ID_BLOQUEIO_LOTE_ENTRADA"
-                                     " JOIN QUARN_PCP.LOTE_ENTRADA L ON L.ID_LOTE_ENTRADA = H.ID_LOTE_ENTRADA"
-                                     " WHERE B.ID_BLOQUEIO_LOTE_ENTRADA IN %1 AND H.BLOQUEADO = 1"
-                                     " AND NVL(L.BLOQUEADO, 0) = 0 AND H.ID_HIST_BLOQUEIO_LOTE_ENTRADA = %2"
-                                     " ORDER BY H.ID_LOTE_ENTRADA")
-                          .arg(recordKey, blockedUnder)),
+                      QStringLiteral("X.NUMERO_DOCUMENTO"), blocksql::releasedLabels(listed)),
     };
-}
-
-// Oracle keeps an empty text as NULL; so do we.
-QVariant textOrNull(const QString& text)
-{
-    return text.isEmpty() ? QVariant() : QVariant(text);
-}
-
-void bindKnown(engine::Query& q, const QString& name, const QVariant& value)
-{
-    if (q.hasParam(name))
-        q.setParam(name, value);
 }
 
 } // namespace
@@ -145,14 +105,15 @@ void BlockWrite::run(engine::Database& db, const BlockWriteRequest& request)
                 user = q.field(QStringLiteral("USUARIO"));
                 continue;
             }
-            bindKnown(q, QStringLiteral("ID_BLOQUEIO_LOTE_ENTRADA"), recordId);
-            bindKnown(q, QStringLiteral("AGORA"), now);
-            bindKnown(q, QStringLiteral("USUARIO"), user);
-            bindKnown(q, QStringLiteral("CODIGO_EMPRESA"), qint64(request.codigoEmpresa));
-            bindKnown(q, QStringLiteral("ID_SETOR_INDUSTRIA"), request.idSetorIndustria);
-            bindKnown(q, QStringLiteral("ID_MOTIVO_BLOQUEIO"), request.idMotivoBloqueio);
-            bindKnown(q, QStringLiteral("NUMERO_DOCUMENTO"), textOrNull(request.numeroDocumento));
-            bindKnown(q, QStringLiteral("OBSERVACAO_PARECER"), textOrNull(request.observacaoParecer));
+            blocksql::bindKnown(q, QStringLiteral("ID_BLOQUEIO_LOTE_ENTRADA"), recordId);
+            blocksql::bindKnown(q, QStringLiteral("AGORA"), now);
+            blocksql::bindKnown(q, QStringLiteral("USUARIO"), user);
+            blocksql::bindKnown(q, QStringLiteral("CODIGO_EMPRESA"), qint64(request.codigoEmpresa));
+            blocksql::bindKnown(q, QStringLiteral("ID_SETOR_INDUSTRIA"), request.idSetorIndustria);
+            blocksql::bindKnown(q, QStringLiteral("ID_MOTIVO_BLOQUEIO"), request.idMotivoBloqueio);
+            blocksql::bindKnown(q, QStringLiteral("NUMERO_DOCUMENTO"), blocksql::textOrNull(request.numeroDocumento));
+            blocksql::bindKnown(q, QStringLiteral("OBSERVACAO_PARECER"),
+                                blocksql::textOrNull(request.observacaoParecer));
             q.execute();
         }
     });

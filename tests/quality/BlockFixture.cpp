@@ -1,5 +1,6 @@
 #include "BlockFixture.h"
 
+#include <BlockWrite.h>
 #include <DataGrid.h>
 #include <Dialect.h>
 
@@ -72,6 +73,31 @@ void BlockFixture::fillKey(int key, const QList<qint64>& ids)
     exec(QStringLiteral("DELETE FROM QUARN.CLAUSULA_IN WHERE CHAVE = :K"), {{"K", key}});
     for (qint64 id : ids)
         exec(QStringLiteral("INSERT INTO QUARN.CLAUSULA_IN (CHAVE, NUMERO) VALUES (:K, :N)"), {{"K", key}, {"N", id}});
+}
+
+qint64 BlockFixture::block(const QList<qint64>& labels, const QString& document, const QString& observacao)
+{
+    fillKey(1, labels);
+    BlockWriteRequest r;
+    r.codigoEmpresa = company;
+    r.idSetorIndustria = sectorId;
+    r.idMotivoBloqueio = blockReasonId;
+    r.numeroDocumento = document;
+    r.observacaoParecer = observacao;
+    BlockWrite::run(*db_, r);
+    return count(QStringLiteral("SELECT MAX(ID_BLOQUEIO_LOTE_ENTRADA) FROM QUARN_PCP.BLOQUEIO_LOTE_ENTRADA"));
+}
+
+void BlockFixture::unblock(const QList<qint64>& labels)
+{
+    fillKey(1, labels);
+    BlockWriteRequest r;
+    r.tipoOperacao = QStringLiteral("D");
+    r.codigoEmpresa = company;
+    r.idSetorIndustria = sectorId;
+    r.idMotivoBloqueio = releaseReasonId;
+    r.observacaoParecer = QStringLiteral("Liberado pela etiqueta");
+    BlockWrite::run(*db_, r);
 }
 
 qint64 BlockFixture::count(const QString& sql, PlantScratch::Values values)

@@ -38,6 +38,10 @@ public:
     qint64 addLabel(bool shipped = false);
     // Puts ids under an IN-list key (emptied first).
     void fillKey(int key, const QList<qint64>& ids);
+    // Blocks the labels under a new record, as the block dialog writes it; returns the record's id.
+    qint64 block(const QList<qint64>& labels, const QString& document, const QString& observacao = {});
+    // Unblocks the labels from the labels tab: no record, the release reason.
+    void unblock(const QList<qint64>& labels);
 
     qint64 count(const QString& sql, PlantScratch::Values values = {});
     QVariant scalar(const QString& sql, PlantScratch::Values values = {});

@@ -1,0 +1,215 @@
+// Releasing one open block record that holds 10,000 blocked labels from its detail dialog,
+// from the click on "Desbloquear" to the commit, against the same statements run raw through
+// the engine in one transaction. Opening the dialog with its label list is timed apart and prints
+// as a figure of its own.
+#include "BenchSupport.h"
+
+#include <BlockWrite.h>
+#include <RecordRelease.h>
+#include <TF_BloqueioProducaoDetalheDocumento.h>
+#include <TNumEdit.h>
+
+#include <Database.h>
+#include <DataGrid.h>
+#include <Messages.h>
+#include <PlantBuilder.h>
+#include <Query.h>
+#include <SqliteServerObjects.h>
+
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QToolButton>
+
+#include <cstdio>
+
+using namespace engine;
+
+namespace {
+
+constexpr int held = 10000;
+constexpr qint64 plantLabels = 60000;
+const QString parecer = QStringLiteral("Reinspeção concluída: produto liberado pelo laboratório");
+
+double worstRatio = 0; // the benchmark's figure: the slower backend
+
+QVariant scalar(Database& db, const QString& sql)
+{
+    Query q(db);
+    q.setSql(sql);
+    q.open();
+    return q.eof() ? QVariant() : q.value(0);
+}
+
+void exec(Database& db, const QString& sql)
+{
+    Query q(db);
+    q.setSql(sql);
+    q.execute();
+}
+
+struct Codes
+{
+    qint64 sector = 0, sectorId = 0, reason = 0, reasonId = 0, blockReasonId = 0;
+};
+
+Codes codes(Database& db)
+{
+    Codes c;
+    c.sector = scalar(db, "SELECT MIN(CODIGO_SETOR) FROM QUARN_PCP.SETOR_INDUSTRIA WHERE ATIVO = 1").toLongLong();
+    c.sectorId =
+        scalar(db, QStringLiteral("SELECT ID_SETOR_INDUSTRIA FROM QUARN_PCP.SETOR_INDUSTRIA WHERE CODIGO_SETOR = %1")
+                       .arg(c.sector))
+            .toLongLong();
+    c.reason = scalar(db, "SELECT MIN(CODIGO_MOTIVO_BLOQUEIO) FROM QUARN_PCP.MOTIVO_BLOQUEIO"
+                          " WHERE ATIVO = 1 AND TIPO = 'D'")
+                   .toLongLong();
+    c.reasonId = scalar(db, QStringLiteral("SELECT ID_MOTIVO_BLOQUEIO FROM QUARN_PCP.MOTIVO_BLOQUEIO"
+                                           " WHERE CODIGO_MOTIVO_BLOQUEIO = %1")
+                                .arg(c.reason))
+                     .toLongLong();
+    c.blockReasonId = scalar(db, "SELECT MIN(ID_MOTIVO_BLOQUEIO) FROM QUARN_PCP.MOTIVO_BLOQUEIO"
+                                 " WHERE ATIVO = 1 AND TIPO = 'B'")
+                          .toLongLong();
+    return c;
+}
+
+// The dialog as the documents page opens it and the user releases it; the seconds of the click.
+double throughDialog(const Codes& c, qint64 record, qint64* listed, double* opening)
+{
+    TF_BloqueioProducaoDetalheDocumento d;
+    *opening = bench::seconds([&] {
+        d.Qr_HistBloqueioLoteEntrada.setParam(QStringLiteral("id_bloqueio_lote_entrada"), record);
+        d.Qr_HistBloqueioLoteEntrada.open();
+        d.editRecord();
+        d.show();
+    });
+    *listed = d.Grid_LoteEntrada->model()->listRowCount();
+    d.Edt_SetorResponsavel->setText(QString::number(c.sector));
+    d.Edt_MotivoBloqueio->setText(QString::number(c.reason));
+    d.DBMemo2->setPlainText(parecer);
+    const double secs = bench::seconds([&] { d.B_Desbloqueio->click(); });
+    if (d.result() != QDialog::Accepted)
+        std::fprintf(stderr, "the dialog did not release\n");
+    return secs;
+}
+
+// The same statements, bound and run one after the other in one transaction.
+void raw(Database& db, const Codes& c, qint64 record, const QString& document)
+{
+    const QStringList sql = RecordRelease::statements();
+    db.startTransaction();
+    QVariant now, user;
+    for (int i = 0; i < sql.size(); ++i) {
+        Query q(db);
+        q.setSql(sql[i]);
+        const std::pair<const char*, QVariant> values[] = {
+            {"ID_BLOQUEIO_LOTE_ENTRADA", record},
+            {"AGORA", now},
+            {"USUARIO", user},
+            {"ID_SETOR_INDUSTRIA", c.sectorId},
+            {"ID_MOTIVO_BLOQUEIO", c.reasonId},
+            {"NUMERO_DOCUMENTO", document},
+            {"OBSERVACAO_PARECER", parecer},
+        };
+        for (const auto& [name, value] : values)
+            if (q.hasParam(QString::fromLatin1(name)))
+                q.setParam(QString::fromLatin1(name), value);
+        if (i == RecordRelease::stampStatement) {
+            q.open();
+            now = q.field(QStringLiteral("AGORA"));
+            user = q.field(QStringLiteral("USUARIO"));
+            continue;
+        }
+        q.execute();
+    }
+    db.commit();
+}
+
+void runBackend(const QString& backend)
+{
+    bench::Target target;
+    if (!bench::createTarget(backend, &target))
+        return;
+    plantdb::PlantBuilder::create({target.url, plantLabels, 7, false});
+    {
+        Database db(QStringLiteral("Data_Base"));
+        db.setDriverName(target.driver);
+        db.setParams(target.params);
+        const Codes c = codes(db);
+
+        // One open record over 10,000 labels that were free.
+        exec(db, QStringLiteral("INSERT INTO QUARN.CLAUSULA_IN (CHAVE, NUMERO) SELECT 1, ID_LOTE_ENTRADA"
+                                " FROM QUARN_PCP.LOTE_ENTRADA WHERE BLOQUEADO = 0 ORDER BY ID_LOTE_ENTRADA LIMIT %1")
+                     .arg(held));
+        BlockWriteRequest block;
+        block.codigoEmpresa = 1;
+        block.idSetorIndustria = c.sectorId;
+        block.idMotivoBloqueio = c.blockReasonId;
+        block.numeroDocumento = QStringLiteral("LAUDO 2026/118");
+        block.observacaoParecer = QStringLiteral("Resultado laboratorial fora do padrão");
+        BlockWrite::run(db, block);
+        const qint64 record =
+            scalar(db, "SELECT MAX(ID_BLOQUEIO_LOTE_ENTRADA) FROM QUARN_PCP.BLOQUEIO_LOTE_ENTRADA").toLongLong();
+        const qint64 lastHistory =
+            scalar(db, "SELECT MAX(ID_HIST_BLOQUEIO_LOTE_ENTRADA) FROM QUARN_PCP.HIST_BLOQUEIO_LOTE_ENTRADA")
+                .toLongLong();
+        // Back to the open record, outside the timings.
+        auto reset = [&] {
+            db.startTransaction();
+            exec(db, QStringLiteral("DELETE FROM QUARN_PCP.HIST_BLOQUEIO_LOTE_ENTRADA"
+                                    " WHERE ID_HIST_BLOQUEIO_LOTE_ENTRADA > %1")
+                         .arg(lastHistory));
+            exec(db, QStringLiteral("UPDATE QUARN_PCP.BLOQUEIO_LOTE_ENTRADA SET ID_SETOR_INDUSTRIA = %1,"
+                                    " ID_MOTIVO_BLOQUEIO = %2, PARECER_DESBLOQUEIO = NULL, USUARIO_DESBLOQUEIO = NULL,"
+                                    " DATA_DESBLOQUEIO = NULL WHERE ID_BLOQUEIO_LOTE_ENTRADA = %3")
+                         .arg(c.sectorId)
+                         .arg(c.blockReasonId)
+                         .arg(record));
+            exec(db, "UPDATE QUARN_PCP.LOTE_ENTRADA SET BLOQUEADO = 1"
+                     " WHERE ID_LOTE_ENTRADA IN (SELECT NUMERO FROM QUARN.CLAUSULA_IN WHERE CHAVE = 1)");
+            db.commit();
+        };
+        auto released = [&] {
+            return scalar(db, QStringLiteral("SELECT COUNT(*) FROM QUARN_PCP.HIST_BLOQUEIO_LOTE_ENTRADA"
+                                             " WHERE ID_HIST_BLOQUEIO_LOTE_ENTRADA > %1")
+                                  .arg(lastHistory))
+                .toLongLong();
+        };
+
+        double dialogBest = 1e9, rawBest = 1e9, openBest = 1e9, opening = 0;
+        qint64 listed = 0, dialogRows = 0, rawRows = 0;
+        for (int run = 0; run < 5; ++run) {
+            reset();
+            dialogBest = std::min(dialogBest, throughDialog(c, record, &listed, &opening));
+            openBest = std::min(openBest, opening);
+            dialogRows = released();
+            reset();
+            rawBest = std::min(rawBest, bench::seconds([&] { raw(db, c, record, QStringLiteral("LAUDO 2026/118")); }));
+            rawRows = released();
+        }
+        std::printf("%s: plant of %lld labels, one open record listing %lld labels;"
+                    " release history rows: dialog %lld, raw %lld\n",
+                    qPrintable(backend), plantLabels, listed, dialogRows, rawRows);
+        std::printf("  opening the dialog with its label list: %.3f s\n", openBest);
+        std::printf("  release: dialog %.3f s, raw statements %.3f s\n", dialogBest, rawBest);
+        std::printf("  ratio: %.2f\n", dialogBest / rawBest);
+        worstRatio = std::max(worstRatio, dialogBest / rawBest);
+    }
+    bench::dropTarget(target);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    plantdb::installServerObjects();
+    ui::setMessageHook([](ui::MessageKind, const QString& text) {
+        std::fprintf(stderr, "message: %s\n", qPrintable(text));
+        return QMessageBox::Ok;
+    });
+    for (const char* backend : {"sqlite", "postgresql"})
+        runBackend(QString::fromLatin1(backend));
+    std::printf("release-record ratio: %.2f\n", worstRatio);
+    return 0;
+}

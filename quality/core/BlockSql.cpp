@@ -1,0 +1,62 @@
+#include "BlockSql.h"
+
+#include <Query.h>
+
+namespace blocksql {
+
+QString latestHistory(const QString& labelId)
+{
+    return QStringLiteral("(SELECT U.ID_HIST_BLOQUEIO_LOTE_ENTRADA FROM QUARN_PCP.HIST_BLOQUEIO_LOTE_ENTRADA U"
+                          " WHERE U.ID_LOTE_ENTRADA = %1"
+                          " ORDER BY U.DATA_OPERACAO DESC, U.ID_HIST_BLOQUEIO_LOTE_ENTRADA DESC LIMIT 1)")
+        .arg(labelId);
+}
+
+QString historyInsert(const QString& blocked, const QString& recordId, const QString& document, const QString& source)
+{
+    return QStringLiteral(
+               "INSERT INTO QUARN_PCP.HIST_BLOQUEIO_LOTE_ENTRADA (ID_HIST_BLOQUEIO_LOTE_ENTRADA, ID_LOTE_ENTRADA,"
+               " ID_SETOR_INDUSTRIA, ID_MOTIVO_BLOQUEIO, BLOQUEADO, DATA_OPERACAO, USUARIO, ID_BLOQUEIO_LOTE_ENTRADA,"
+               " NUMERO_DOCUMENTO, OBSERVACAO_PARECER)"
+               " SELECT QUARN_PCP.SQ_HIST_BLOQUEIO_LOTE_ENTRADA.NEXTVAL, X.ID_LOTE_ENTRADA, :ID_SETOR_INDUSTRIA,"
+               " :ID_MOTIVO_BLOQUEIO, %1, :AGORA, :USUARIO, %2, %3, :OBSERVACAO_PARECER FROM (%4) X")
+        .arg(blocked, recordId, document, source);
+}
+
+// The flags change first: on the server that locks the labels, so a second session acting on
+// them waits and then finds them already changed; the history rows then go to exactly the
+// labels whose flag now disagrees with their latest history row.
+QString releaseFlagsUpdate(const QString& recordCondition)
+{
+    return QStringLiteral("UPDATE QUARN_PCP.LOTE_ENTRADA SET BLOQUEADO = 0 WHERE BLOQUEADO = 1 AND ID_LOTE_ENTRADA IN"
+                          " (SELECT H.ID_LOTE_ENTRADA FROM QUARN_PCP.HIST_BLOQUEIO_LOTE_ENTRADA H"
+                          " WHERE H.ID_BLOQUEIO_LOTE_ENTRADA %1 AND H.BLOQUEADO = 1"
+                          " AND H.ID_HIST_BLOQUEIO_LOTE_ENTRADA = %2)")
+        .arg(recordCondition, latestHistory(QStringLiteral("H.ID_LOTE_ENTRADA")));
+}
+
+QString releasedLabels(const QString& recordCondition)
+{
+    return QStringLiteral("SELECT H.ID_LOTE_ENTRADA, B.ID_BLOQUEIO_LOTE_ENTRADA, B.NUMERO_DOCUMENTO"
+                          " FROM QUARN_PCP.HIST_BLOQUEIO_LOTE_ENTRADA H"
+                          " JOIN QUARN_PCP.BLOQUEIO_LOTE_ENTRADA B"
+                          " ON B.ID_BLOQUEIO_LOTE_ENTRADA = H.ID_BLOQUEIO_LOTE_ENTRADA"
+                          " JOIN QUARN_PCP.LOTE_ENTRADA L ON L.ID_LOTE_ENTRADA = H.ID_LOTE_ENTRADA"
+                          " WHERE B.ID_BLOQUEIO_LOTE_ENTRADA %1 AND H.BLOQUEADO = 1"
+                          " AND NVL(L.BLOQUEADO, 0) = 0 AND H.ID_HIST_BLOQUEIO_LOTE_ENTRADA = %2"
+                          " ORDER BY H.ID_LOTE_ENTRADA")
+        .arg(recordCondition, latestHistory(QStringLiteral("H.ID_LOTE_ENTRADA")));
+}
+
+QVariant textOrNull(const QString& text)
+{
+    return text.isEmpty() ? QVariant() : QVariant(text);
+}
+
+void bindKnown(engine::Query& q, const QString& name, const QVariant& value)
+{
+    if (q.hasParam(name))
+        q.setParam(name, value);
+}
+
+} // namespace blocksql

@@ -4,10 +4,7 @@
 #include "DateRangeFilter.h"
 #include "MaskedDateEdit.h"
 #include "SelectionBar.h"
-#if __has_include("TF_BloqueioProducaoDetalheDocumento.h")
 #include "TF_BloqueioProducaoDetalheDocumento.h"
-#define QC_DETALHE_DOCUMENTO 1
-#endif
 #include "WorkbenchWidgets.h"
 
 #include <DatabaseRoutines.h>
@@ -465,8 +462,6 @@ void DocumentsPage::Spb_DetalhesDocumentosBloqueioClick()
     if (!Grid_DocumentosBloqueados->hasRows())
         return;
     const QVariant id = Grid_DocumentosBloqueados->currentValue(QStringLiteral("ID_BLOQUEIO_LOTE_ENTRADA"));
-#ifdef QC_DETALHE_DOCUMENTO
     if (TF_BloqueioProducaoDetalheDocumento::openForRecord(this, id) == QDialog::Accepted)
         shell_.searchAgain();
-#endif
 }

@@ -80,11 +80,6 @@ QVector<ui::GridColumn> labelColumns()
     return out;
 }
 
-QLabel* caption(const QString& text, QWidget* parent)
-{
-    return wb::caption(text, parent);
-}
-
 QLabel* dbText(const char* name, QWidget* parent)
 {
     QLabel* l = wb::descriptionLabel(QString::fromLatin1(name), QString(), parent);
@@ -185,17 +180,17 @@ TF_BloqueioProducaoDetalheDocumento::TF_BloqueioProducaoDetalheDocumento(QWidget
     DBText6 = dbText("DBText6", GroupBox1);
     DBText1->setMinimumWidth(140);
     DBText5->setMinimumWidth(120);
-    blocked->addWidget(caption(QStringLiteral("Número Documento"), GroupBox1), 0, 0);
+    blocked->addWidget(wb::caption(QStringLiteral("Número Documento"), GroupBox1), 0, 0);
     blocked->addWidget(Edt_NumeroDocumento, 1, 0);
-    blocked->addWidget(caption(QStringLiteral("Data"), GroupBox1), 0, 1);
+    blocked->addWidget(wb::caption(QStringLiteral("Data"), GroupBox1), 0, 1);
     blocked->addWidget(DBText1, 1, 1);
-    blocked->addWidget(caption(QStringLiteral("Usuário"), GroupBox1), 0, 2);
+    blocked->addWidget(wb::caption(QStringLiteral("Usuário"), GroupBox1), 0, 2);
     blocked->addWidget(DBText5, 1, 2);
-    blocked->addWidget(caption(QStringLiteral("Setor Responsável"), GroupBox1), 2, 0);
+    blocked->addWidget(wb::caption(QStringLiteral("Setor Responsável"), GroupBox1), 2, 0);
     blocked->addWidget(DBText4, 3, 0);
-    blocked->addWidget(caption(QStringLiteral("Motivo"), GroupBox1), 2, 1, 1, 2);
+    blocked->addWidget(wb::caption(QStringLiteral("Motivo"), GroupBox1), 2, 1, 1, 2);
     blocked->addWidget(DBText6, 3, 1, 1, 2);
-    blocked->addWidget(caption(QStringLiteral("Observação"), GroupBox1), 0, 3);
+    blocked->addWidget(wb::caption(QStringLiteral("Observação"), GroupBox1), 0, 3);
     blocked->addWidget(DBMemo1, 1, 3, 3, 1);
     blocked->setColumnStretch(3, 1);
     outer->addWidget(GroupBox1);

@@ -32,6 +32,10 @@
 
 namespace {
 
+// Captions in one column: a check box and its caption take the width of a code field's caption.
+constexpr int kCaptionWidth = 150;
+constexpr int kBoxWidth = 22;
+
 const QStringList documentModes{QStringLiteral("Contendo"), QStringLiteral("Iniciado"), QStringLiteral("Finalizado"),
                                 QStringLiteral("=")};
 
@@ -58,7 +62,7 @@ QVector<ui::GridColumn> columns()
     ui::GridColumn tick = col("SELECIONADO", "", 25);
     tick.filterable = false;
     tick.customizable = false;
-    ui::GridColumn observacao = col("OBSERVACAO", "Observação", 260);
+    ui::GridColumn observacao = col("OBSERVACAO", "Observação", 230);
     observacao.memoPopup = QSize(300, 190);
     return {tick,
             hidden("ID_BLOQUEIO_LOTE_ENTRADA"),
@@ -67,7 +71,7 @@ QVector<ui::GridColumn> columns()
             col("CODIGO_MOTIVO_BLOQUEIO", "Motivo", 60),
             col("DESCRICAO_MOTIVO", "Descrição Motivo", 190),
             col("NUMERO_DOCUMENTO", "Documento", 150),
-            col("QTDE_ETIQUETAS", "Quantidade Etiquetas", 120, ",0"),
+            col("QTDE_ETIQUETAS", "Quantidade Etiquetas", 150, ",0"),
             col("PESO_ETIQUETAS", "Peso Etiquetas", 120, ",0.000"),
             col("DATA_BLOQUEIO", "Data", 130),
             col("USUARIO_BLOQUEIO", "Usuário", 110),
@@ -98,7 +102,7 @@ DocumentsPage::DocumentsPage(WorkbenchShell& shell, QWidget* parent) : Workbench
                                        {QStringLiteral("CkB_DataBloqueio"), QStringLiteral("Label4"),
                                         QStringLiteral("Edt_DataBloqueioInicio"), QStringLiteral("Edt_DataBloqueioFinal")},
                                        filters);
-    dataBloqueio->captionLabel()->setFixedWidth(118 - 22);
+    dataBloqueio->captionLabel()->setFixedWidth(kCaptionWidth - kBoxWidth);
     CkB_DataBloqueio = dataBloqueio->box();
     Edt_DataBloqueioInicio = dataBloqueio->from();
     Edt_DataBloqueioFinal = dataBloqueio->to();
@@ -116,7 +120,7 @@ DocumentsPage::DocumentsPage(WorkbenchShell& shell, QWidget* parent) : Workbench
                             QStringLiteral("Lbl_MotivoBloqueio"), QStringLiteral("lblMotivoBloqueio")},
                            QStringLiteral("<Todos>"), filters);
     for (CodeField* f : {setor, motivo}) {
-        f->setCaptionWidth(118);
+        f->setCaptionWidth(kCaptionWidth);
         f->description()->setMinimumWidth(320);
         auto* row = new QHBoxLayout;
         row->addWidget(f);
@@ -131,7 +135,7 @@ DocumentsPage::DocumentsPage(WorkbenchShell& shell, QWidget* parent) : Workbench
     CkB_Documentos = new QCheckBox(filters);
     CkB_Documentos->setObjectName(QStringLiteral("CkB_Documentos"));
     Label13 = wb::caption(QStringLiteral("Número Documento"), filters, QStringLiteral("Label13"));
-    Label13->setFixedWidth(118 - 22);
+    Label13->setFixedWidth(kCaptionWidth - kBoxWidth);
     ComboOperador = new QComboBox(filters);
     ComboOperador->setObjectName(QStringLiteral("ComboOperador"));
     ComboOperador->addItems(documentModes);

@@ -24,6 +24,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -218,8 +219,12 @@ void DocumentsPage::colourInputs()
 
 bool DocumentsPage::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == Edt_Documento && event->type() == QEvent::FocusOut)
-        ui::guarded([this] { Edt_DocumentoExit(); });
+    // Switching to another window (a message, a dialog) or opening a menu is no exit from the field.
+    if (watched == Edt_Documento && event->type() == QEvent::FocusOut) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            ui::guarded([this] { Edt_DocumentoExit(); });
+    }
     return WorkbenchPage::eventFilter(watched, event);
 }
 

@@ -114,10 +114,15 @@ int main(int argc, char** argv)
             TF_BloqueioProducao w;
             w.show();
             w.edtEmpresa->setText(QStringLiteral("1"));
-            w.PgC_ControleQualidade->setCurrentIndex(1); // the change searches once: a warm-up
+            w.PgC_ControleQualidade->setCurrentIndex(1); // the change searches once
             const engine::Query& list = w.TbS_DocumentosBloqueados->Qr_Bloqueio_Lote_Entrada;
             double ui = 0, raw = 0;
             qint64 rows = 0;
+            // The first runs fill the caches (the plant was just written); they are not timed.
+            for (int i = 0; i < 2; ++i) {
+                w.B_Localizar->click();
+                stepAll(list, &rows);
+            }
             bench::bestOf(
                 3, [&] { w.B_Localizar->click(); }, &ui, [&] { stepAll(list, &rows); }, &raw);
             const ui::DataGrid& grid = *w.TbS_DocumentosBloqueados->grid();

@@ -219,7 +219,7 @@ void DocumentsPage::colourInputs()
 
 bool DocumentsPage::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == Edt_Documento && event->type() == QEvent::FocusOut)
+    if (watched == Edt_Documento && wb::leavesField(event))
         ui::guarded([this] { Edt_DocumentoExit(); });
     return WorkbenchPage::eventFilter(watched, event);
 }

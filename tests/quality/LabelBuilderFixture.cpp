@@ -36,6 +36,8 @@ LabelPlant::LabelPlant(const std::string& backend) : plant_(backend)
         " VALUES (1, 1, 'Garantia da Qualidade', 1)",
         "INSERT INTO QUARN_PCP.MOTIVO_BLOQUEIO (ID_MOTIVO_BLOQUEIO, CODIGO_MOTIVO_BLOQUEIO, DESCRICAO, TIPO, ATIVO)"
         " VALUES (1, 1, 'Temperatura fora do padrão', 'B', 1)",
+        "INSERT INTO QUARN_PCP.MOTIVO_BLOQUEIO (ID_MOTIVO_BLOQUEIO, CODIGO_MOTIVO_BLOQUEIO, DESCRICAO, TIPO, ATIVO)"
+        " VALUES (2, 2, 'Liberado após reanálise', 'D', 1)",
         "INSERT INTO QUARN_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL) VALUES (1, 'Cliente Um')",
     };
     for (const char* sql : seed)
@@ -115,22 +117,74 @@ void LabelPlant::weighing(qint64 labelId)
 qint64 LabelPlant::block(const QList<qint64>& labels, const QDateTime& at, const QString& documento,
                          const QVariant& boletim)
 {
+    Block b;
+    b.labels = labels;
+    b.at = at;
+    b.documento = documento;
+    b.boletim = boletim;
+    return block(b);
+}
+
+qint64 LabelPlant::block(const Block& b)
+{
     const qint64 id = next();
+    const QVariant nullTime(QMetaType(QMetaType::QDateTime)), nullText(QMetaType(QMetaType::QString));
+    const QDateTime released = b.at.addDays(1);
     exec("INSERT INTO QUARN_PCP.BLOQUEIO_LOTE_ENTRADA (ID_BLOQUEIO_LOTE_ENTRADA, CODIGO_EMPRESA, ID_SETOR_INDUSTRIA,"
-         " ID_MOTIVO_BLOQUEIO, NUMERO_DOCUMENTO, USUARIO_BLOQUEIO, DATA_BLOQUEIO, ID_BOLETIM_OCORRENCIA_DEV)"
-         " VALUES (:ID, 1, 1, 1, :DOC, 'QUALIDADE', :AT, :BO)",
+         " ID_MOTIVO_BLOQUEIO, NUMERO_DOCUMENTO, USUARIO_BLOQUEIO, DATA_BLOQUEIO, ID_BOLETIM_OCORRENCIA_DEV,"
+         " PARECER_DESBLOQUEIO, USUARIO_DESBLOQUEIO, DATA_DESBLOQUEIO)"
+         " VALUES (:ID, :EMP, :SETOR, :MOTIVO, :DOC, 'QUALIDADE', :AT, :BO, :PARECER, :USU, :DESB)",
          {{"ID", id},
-          {"DOC", documento},
-          {"AT", at},
-          {"BO", boletim.isNull() ? QVariant(QMetaType(QMetaType::LongLong)) : boletim}});
-    for (qint64 l : labels) {
+          {"EMP", b.empresa},
+          {"SETOR", b.setor},
+          {"MOTIVO", b.motivo},
+          {"DOC", b.documento},
+          {"AT", b.at},
+          {"BO", b.boletim.isNull() ? QVariant(QMetaType(QMetaType::LongLong)) : b.boletim},
+          {"PARECER", b.released ? QVariant(QStringLiteral("Liberado")) : nullText},
+          {"USU", b.released ? QVariant(QStringLiteral("QUALIDADE")) : nullText},
+          {"DESB", b.released ? QVariant(released) : nullTime}});
+    for (qint64 l : b.labels) {
         exec("INSERT INTO QUARN_PCP.HIST_BLOQUEIO_LOTE_ENTRADA (ID_HIST_BLOQUEIO_LOTE_ENTRADA, ID_LOTE_ENTRADA,"
              " ID_SETOR_INDUSTRIA, ID_MOTIVO_BLOQUEIO, BLOQUEADO, DATA_OPERACAO, USUARIO, ID_BLOQUEIO_LOTE_ENTRADA,"
-             " NUMERO_DOCUMENTO) VALUES (:ID, :L, 1, 1, 1, :AT, 'QUALIDADE', :B, :DOC)",
-             {{"ID", next()}, {"L", l}, {"AT", at}, {"B", id}, {"DOC", documento}});
-        exec("UPDATE QUARN_PCP.LOTE_ENTRADA SET BLOQUEADO = 1 WHERE ID_LOTE_ENTRADA = :L", {{"L", l}});
+             " NUMERO_DOCUMENTO) VALUES (:ID, :L, :SETOR, :MOTIVO, 1, :AT, 'QUALIDADE', :B, :DOC)",
+             {{"ID", next()},
+              {"L", l},
+              {"SETOR", b.setor},
+              {"MOTIVO", b.motivo},
+              {"AT", b.at},
+              {"B", id},
+              {"DOC", b.documento}});
+        if (b.released)
+            exec("INSERT INTO QUARN_PCP.HIST_BLOQUEIO_LOTE_ENTRADA (ID_HIST_BLOQUEIO_LOTE_ENTRADA, ID_LOTE_ENTRADA,"
+                 " ID_SETOR_INDUSTRIA, ID_MOTIVO_BLOQUEIO, BLOQUEADO, DATA_OPERACAO, USUARIO, ID_BLOQUEIO_LOTE_ENTRADA,"
+                 " NUMERO_DOCUMENTO) VALUES (:ID, :L, 1, 2, 0, :AT, 'QUALIDADE', :B, :DOC)",
+                 {{"ID", next()}, {"L", l}, {"AT", released}, {"B", id}, {"DOC", b.documento}});
+        else
+            exec("UPDATE QUARN_PCP.LOTE_ENTRADA SET BLOQUEADO = 1 WHERE ID_LOTE_ENTRADA = :L", {{"L", l}});
     }
     return id;
+}
+
+void LabelPlant::sector(qint64 id, qint64 code, const QString& descricao, const QVariant& ativo)
+{
+    exec("INSERT INTO QUARN_PCP.SETOR_INDUSTRIA (ID_SETOR_INDUSTRIA, CODIGO_SETOR, DESCRICAO, ATIVO)"
+         " VALUES (:ID, :C, :D, :A)",
+         {{"ID", id},
+          {"C", code},
+          {"D", descricao},
+          {"A", ativo.isNull() ? QVariant(QMetaType(QMetaType::LongLong)) : ativo}});
+}
+
+void LabelPlant::reason(qint64 id, qint64 code, const QString& descricao, const QString& tipo, const QVariant& ativo)
+{
+    exec("INSERT INTO QUARN_PCP.MOTIVO_BLOQUEIO (ID_MOTIVO_BLOQUEIO, CODIGO_MOTIVO_BLOQUEIO, DESCRICAO, TIPO, ATIVO)"
+         " VALUES (:ID, :C, :D, :T, :A)",
+         {{"ID", id},
+          {"C", code},
+          {"D", descricao},
+          {"T", tipo},
+          {"A", ativo.isNull() ? QVariant(QMetaType(QMetaType::LongLong)) : ativo}});
 }
 
 qint64 LabelPlant::returned(qint64 labelId)

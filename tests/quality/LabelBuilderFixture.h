@@ -16,8 +16,8 @@
 
 // A small purpose-built plant on one backend, reached through the alias "Data_Base": company 1
 // ("Frigorífico Teste", SIF 1234) with warehouses 10 and 11, company 2 with warehouse 20,
-// products 5001 and 5002, line 7 (SIF 4321), production order 300, a block sector and reason.
-// Builders add the labels, blocks and returns each test needs.
+// products 5001 and 5002, line 7 (SIF 4321), production order 300, sector 1, block reason 1 and
+// release reason 2 (type "D"). Builders add the labels, blocks and returns each test needs.
 class LabelPlant
 {
 public:
@@ -53,6 +53,23 @@ public:
     // An open block record of company 1 over the labels, made at `at`; sets their blocked flag.
     qint64 block(const QList<qint64>& labels, const QDateTime& at, const QString& documento = QStringLiteral("DOC-1"),
                  const QVariant& boletim = {});
+    // A block record as a test wants it; the builder above is its common case.
+    struct Block
+    {
+        QList<qint64> labels;
+        QDateTime at{QDate(2026, 3, 2), QTime(9, 0)};
+        QString documento = QStringLiteral("DOC-1");
+        QVariant boletim;
+        qint64 empresa = 1;
+        qint64 setor = 1;  // ID_SETOR_INDUSTRIA
+        qint64 motivo = 1; // ID_MOTIVO_BLOQUEIO
+        // Released a day later: the record is closed and each label has its unblock row under it.
+        bool released = false;
+    };
+    qint64 block(const Block& wanted);
+    // A sector or reason of its own id and code; `ativo` 0, 1 or null.
+    void sector(qint64 id, qint64 code, const QString& descricao, const QVariant& ativo = 1);
+    void reason(qint64 id, qint64 code, const QString& descricao, const QString& tipo, const QVariant& ativo = 1);
     // A return: an occurrence report with a lot holding the label; returns the report id.
     qint64 returned(qint64 labelId);
     // A reception of company 1 and one traced item of it; returns the traced item id.

@@ -1,0 +1,141 @@
+// The documents page's list on a generated plant: "Localizar" for one company and no filters, from
+// the click to the grid holding every open block record with its footer, against the engine stepping
+// the same final statement with the same values and reading every field.
+#include "BenchSupport.h"
+
+#include <Database.h>
+#include <DataGrid.h>
+#include <DocumentsPage.h>
+#include <Messages.h>
+#include <PlantBuilder.h>
+#include <Query.h>
+#include <SqliteServerObjects.h>
+#include <TF_BloqueioProducao.h>
+#include <TNumEdit.h>
+
+#include <QApplication>
+#include <QLocale>
+#include <QTabWidget>
+#include <QToolButton>
+
+#include <cstdio>
+
+namespace {
+
+// The engine alone: the same text and values, every field of every row read.
+void stepAll(const engine::Query& done, qint64* rows)
+{
+    engine::Query q;
+    q.setSql(done.sql());
+    for (const QString& name : q.paramNames())
+        q.setParam(name, done.param(name));
+    q.open();
+    engine::Cursor* c = q.cursor();
+    qint64 n = 0;
+    double sink = 0;
+    for (; !q.eof(); q.next(), ++n)
+        for (int col = 0; col < q.fieldCount(); ++col)
+            switch (c->type(col)) {
+            case engine::FieldType::Integer:
+                sink += double(c->toInt64(col));
+                break;
+            case engine::FieldType::Real:
+                sink += c->toDouble(col);
+                break;
+            case engine::FieldType::Text:
+                sink += double(c->utf8(col).size());
+                break;
+            case engine::FieldType::DateTime:
+                sink += double(c->toWallMsecs(col) % 7);
+                break;
+            default:
+                break;
+            }
+    *rows = n + (sink < 0 ? 1 : 0);
+}
+
+qint64 scalar(engine::Database& db, const char* sql)
+{
+    engine::Query q(db);
+    q.setSql(QString::fromLatin1(sql));
+    q.open();
+    return q.eof() ? 0 : q.value(0).toLongLong();
+}
+
+// What the generator left for company 1's documents list.
+void describePlant(engine::Database& db)
+{
+    const qint64 open = scalar(db, "SELECT COUNT(*) FROM QUARN_PCP.BLOQUEIO_LOTE_ENTRADA"
+                                   " WHERE CODIGO_EMPRESA = 1 AND DATA_DESBLOQUEIO IS NULL");
+    const qint64 openReturns = scalar(db, "SELECT COUNT(*) FROM QUARN_PCP.BLOQUEIO_LOTE_ENTRADA"
+                                          " WHERE CODIGO_EMPRESA = 1 AND DATA_DESBLOQUEIO IS NULL"
+                                          " AND ID_BOLETIM_OCORRENCIA_DEV IS NOT NULL");
+    const qint64 closed = scalar(db, "SELECT COUNT(*) FROM QUARN_PCP.BLOQUEIO_LOTE_ENTRADA"
+                                     " WHERE CODIGO_EMPRESA = 1 AND DATA_DESBLOQUEIO IS NOT NULL");
+    const qint64 history = scalar(db, "SELECT COUNT(*) FROM QUARN_PCP.HIST_BLOQUEIO_LOTE_ENTRADA H"
+                                      " JOIN QUARN_PCP.BLOQUEIO_LOTE_ENTRADA B"
+                                      " ON B.ID_BLOQUEIO_LOTE_ENTRADA = H.ID_BLOQUEIO_LOTE_ENTRADA"
+                                      " WHERE B.CODIGO_EMPRESA = 1 AND B.DATA_DESBLOQUEIO IS NULL");
+    const qint64 allHistory = scalar(db, "SELECT COUNT(*) FROM QUARN_PCP.HIST_BLOQUEIO_LOTE_ENTRADA");
+    const qint64 switchOn = scalar(db, "SELECT COALESCE(MAX(ATIVA_BLOQUEIO_DEVOLUCAO), 0) FROM QUARN_VEN.PARAMETROS"
+                                       " WHERE CODIGO_EMPRESA = 1");
+    std::printf("  company 1: %lld open records (%lld of returns), %lld closed; %lld history rows under the open"
+                " ones, %lld in all; return switch %lld\n",
+                static_cast<long long>(open), static_cast<long long>(openReturns), static_cast<long long>(closed),
+                static_cast<long long>(history), static_cast<long long>(allHistory), static_cast<long long>(switchOn));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    QApplication app(argc, argv);
+    const qint64 labels = argc > 1 ? QByteArray(argv[1]).toLongLong() : 1000000;
+    plantdb::installServerObjects();
+    ui::setMessageHook([](ui::MessageKind, const QString& text) {
+        std::fprintf(stderr, "message: %s\n", text.toUtf8().constData());
+        return QMessageBox::Yes;
+    });
+    double worst = 0, worstRaw = 0;
+    for (const char* backend : {"sqlite", "postgresql"}) {
+        bench::Target target;
+        if (!bench::createTarget(QString::fromLatin1(backend), &target))
+            continue;
+        plantdb::PlantBuilder::create({target.url, labels, 7, false});
+        {
+            engine::Database db;
+            db.setDatabaseName(QStringLiteral("Data_Base"));
+            db.setDriverName(target.driver);
+            db.setParams(target.params);
+            std::printf("%s: %lld labels\n", backend, static_cast<long long>(labels));
+            describePlant(db);
+
+            TF_BloqueioProducao w;
+            w.show();
+            w.edtEmpresa->setText(QStringLiteral("1"));
+            w.PgC_ControleQualidade->setCurrentIndex(1); // the change searches once
+            const engine::Query& list = w.TbS_DocumentosBloqueados->Qr_Bloqueio_Lote_Entrada;
+            double ui = 0, raw = 0;
+            qint64 rows = 0;
+            // The first runs fill the caches (the plant was just written); they are not timed.
+            for (int i = 0; i < 2; ++i) {
+                w.B_Localizar->click();
+                stepAll(list, &rows);
+            }
+            bench::bestOf(
+                3, [&] { w.B_Localizar->click(); }, &ui, [&] { stepAll(list, &rows); }, &raw);
+            const ui::DataGrid& grid = *w.TbS_DocumentosBloqueados->grid();
+            std::printf("  rows: %lld (grid %d)\n", static_cast<long long>(rows), grid.model()->shownRowCount());
+            std::printf("  Localizar to the grid with its footer: %.3f s\n", ui);
+            std::printf("  engine stepping the same SQL (raw SQL): %.3f s\n", raw);
+            std::printf("  ratio: %.2f\n", ui / raw);
+            worst = std::max(worst, ui / raw);
+            worstRaw = std::max(worstRaw, raw);
+        }
+        bench::dropTarget(target);
+    }
+    std::printf("slowest raw SQL: %.3f s\n", worstRaw);
+    std::printf("documents-list ratio: %.2f\n", worst);
+    return 0;
+}

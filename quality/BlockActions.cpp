@@ -30,7 +30,13 @@ bool BlockActions::GerarListaSelecionados(const QString& operacao)
     LimparClausulaIn(9);
     WorkbenchPage* page = workbench_.currentPage();
     if (page->selectionKey() == 1 && operacao != QLatin1String("D")) {
-        if (const int refused = selection::firstNotBlockable(*page->grid()->model()); refused >= 0) {
+        // The labels before the first one that may not be blocked are handed on; the walk stops there.
+        const ui::GridModel& model = *page->grid()->model();
+        if (const int refused = selection::firstNotBlockable(model); refused >= 0) {
+            const int id = model.columnOf(QStringLiteral("ID_LOTE_ENTRADA"));
+            for (int row = 0; row < refused; ++row)
+                if (model.isTicked(row))
+                    GravarClausulaIn(1, QVariant(model.value(row, id).toDouble()));
             page->grid()->setCurrentListRow(refused);
             return false;
         }

@@ -126,7 +126,7 @@ QString text()
                "   /*P_RASTREABILIDADE(I)*/ AND TMP.CODIGO_RASTREABILIDADE = :RASTREABILIDADE "
                "/*P_RASTREABILIDADE(F)*/\n"
                "   /*P_SIF(I)*/ AND TMP.SIF = :SIF /*P_SIF(F)*/\n"
-               " ORDER BY TMP.CODIGO_PRODUTO, TMP.DATA_PRODUCAO")
+               " ORDER BY TMP.CODIGO_PRODUTO, TMP.DATA_PRODUCAO, TMP.ID_LOTE_ENTRADA")
                .arg(b);
 }
 

@@ -143,7 +143,7 @@ TEST_P(BlockActionsTest, aTickedShippedLabelIsRefusedAndLeftCurrent)
     EXPECT_EQ(log.texts, QStringList{"ATENÇÃO! É necessário selecionar somente Produto(s) com Status (Produzida | "
                                      "Devolvida | Recepcionada) para realizar esta operação. Por favor verifique."});
     EXPECT_EQ(current(labels(), "ID_LOTE_ENTRADA"), shipped) << "on the shipped label";
-    EXPECT_EQ(key(1), QList<qint64>()) << "nothing is handed on";
+    EXPECT_EQ(key(1), QList<qint64>{produced}) << "the ids added before it";
     EXPECT_FALSE(searched());
     EXPECT_EQ(f->count("SELECT COUNT(*) FROM QUARN_PCP.HIST_BLOQUEIO_LOTE_ENTRADA"), 0);
 }

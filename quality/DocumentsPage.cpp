@@ -2,6 +2,7 @@
 
 #include "CodeField.h"
 #include "DateRangeFilter.h"
+#include "GridColumns.h"
 #include "MaskedDateEdit.h"
 #include "SelectionBar.h"
 #include "TF_BloqueioProducaoDetalheDocumento.h"
@@ -11,7 +12,6 @@
 #include <DataGrid.h>
 #include <DocumentSearch.h>
 #include <EventGuard.h>
-#include <GridExport.h>
 #include <GridSelection.h>
 #include <Messages.h>
 #include <TF_PesquisaGlobal5.h>
@@ -25,7 +25,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScopeGuard>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -39,44 +38,24 @@ constexpr int kBoxWidth = 22;
 const QStringList documentModes{QStringLiteral("Contendo"), QStringLiteral("Iniciado"), QStringLiteral("Finalizado"),
                                 QStringLiteral("=")};
 
-ui::GridColumn col(const char* field, const char* caption, int width, const char* format = "")
-{
-    ui::GridColumn c;
-    c.field = QString::fromLatin1(field);
-    c.caption = QString::fromUtf8(caption);
-    c.width = width;
-    c.format = QString::fromLatin1(format);
-    return c;
-}
-
-ui::GridColumn hidden(const char* field)
-{
-    ui::GridColumn c = col(field, "", 0);
-    c.visible = false;
-    c.customizable = false;
-    return c;
-}
-
 QVector<ui::GridColumn> columns()
 {
-    ui::GridColumn tick = col("SELECIONADO", "", 25);
-    tick.filterable = false;
-    tick.customizable = false;
-    ui::GridColumn observacao = col("OBSERVACAO", "Observação", 230);
+    using gridcolumns::column;
+    ui::GridColumn observacao = column("OBSERVACAO", "Observação", 230);
     observacao.memoPopup = QSize(300, 190);
-    return {tick,
-            hidden("ID_BLOQUEIO_LOTE_ENTRADA"),
-            col("CODIGO_SETOR", "Setor", 60),
-            col("DESCRICAO_SETOR", "Descrição Setor", 190),
-            col("CODIGO_MOTIVO_BLOQUEIO", "Motivo", 60),
-            col("DESCRICAO_MOTIVO", "Descrição Motivo", 190),
-            col("NUMERO_DOCUMENTO", "Documento", 150),
-            col("QTDE_ETIQUETAS", "Quantidade Etiquetas", 150, ",0"),
-            col("PESO_ETIQUETAS", "Peso Etiquetas", 120, ",0.000"),
-            col("DATA_BLOQUEIO", "Data", 130),
-            col("USUARIO_BLOQUEIO", "Usuário", 110),
+    return {gridcolumns::tick(),
+            gridcolumns::hidden("ID_BLOQUEIO_LOTE_ENTRADA", false),
+            column("CODIGO_SETOR", "Setor", 60),
+            column("DESCRICAO_SETOR", "Descrição Setor", 190),
+            column("CODIGO_MOTIVO_BLOQUEIO", "Motivo", 60),
+            column("DESCRICAO_MOTIVO", "Descrição Motivo", 190),
+            column("NUMERO_DOCUMENTO", "Documento", 150),
+            column("QTDE_ETIQUETAS", "Quantidade Etiquetas", 150, ",0"),
+            column("PESO_ETIQUETAS", "Peso Etiquetas", 120, ",0.000"),
+            column("DATA_BLOQUEIO", "Data", 130),
+            column("USUARIO_BLOQUEIO", "Usuário", 110),
             observacao,
-            hidden("DATA_DESBLOQUEIO")};
+            gridcolumns::hidden("DATA_DESBLOQUEIO", false)};
 }
 
 QVector<ui::GridSummary> summaries()
@@ -423,27 +402,12 @@ void DocumentsPage::updateTotals()
 
 void DocumentsPage::MarcarDocumentos(int modo)
 {
-    ui::GridModel& model = *Grid_DocumentosBloqueados->model();
-    selection::mark(model, modo == 0   ? selection::Mark::Tick
-                           : modo == 1 ? selection::Mark::Untick
-                                       : selection::Mark::Invert);
-    updateTotals();
-    if (model.shownRowCount() > 0)
-        Grid_DocumentosBloqueados->setCurrentListRow(model.listRow(model.shownRowCount() - 1));
+    markShown(int(modo == 0 ? selection::Mark::Tick : modo == 1 ? selection::Mark::Untick : selection::Mark::Invert));
 }
 
 QVector<qint64> DocumentsPage::tickedIds() const
 {
-    QVector<qint64> ids;
-    const ui::GridModel& model = *Grid_DocumentosBloqueados->model();
-    if (!model.isOpen())
-        return ids;
-    const int id = model.columnOf(QStringLiteral("ID_BLOQUEIO_LOTE_ENTRADA"));
-    model.forEachShown([&](int row) {
-        if (model.isTicked(row))
-            ids.append(model.value(row, id).toLongLong());
-    });
-    return ids;
+    return tickedShownIds(QStringLiteral("ID_BLOQUEIO_LOTE_ENTRADA"));
 }
 
 QString DocumentsPage::currentDocument() const
@@ -453,12 +417,7 @@ QString DocumentsPage::currentDocument() const
 
 void DocumentsPage::SpeedButton4Click()
 {
-    if (!Grid_DocumentosBloqueados->hasRows())
-        return;
-    Grid_DocumentosBloqueados->setColumnVisible(QStringLiteral("SELECIONADO"), false);
-    const auto restore = qScopeGuard(
-        [this] { Grid_DocumentosBloqueados->setColumnVisible(QStringLiteral("SELECIONADO"), true); });
-    ui::ExportarGridExcel(*Grid_DocumentosBloqueados);
+    exportGrid();
 }
 
 void DocumentsPage::Spb_DetalhesDocumentosBloqueioClick()

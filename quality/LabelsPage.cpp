@@ -8,7 +8,6 @@
 
 #include <DataGrid.h>
 #include <EventGuard.h>
-#include <GridExport.h>
 #include <LabelSearchRequest.h>
 #include <Messages.h>
 #include <TF_Single_Form5.h>
@@ -229,10 +228,5 @@ QVector<qint64> LabelsPage::tickedIds() const
 
 void LabelsPage::Spb_ExportaExcelClick()
 {
-    if (!cxGridLoteEntrada->hasRows())
-        return;
-    cxGridLoteEntrada->setColumnVisible(QStringLiteral("SELECIONADO"), false);
-    const auto restore =
-        qScopeGuard([this] { cxGridLoteEntrada->setColumnVisible(QStringLiteral("SELECIONADO"), true); });
-    ui::ExportarGridExcel(*cxGridLoteEntrada);
+    exportGrid();
 }

@@ -72,6 +72,13 @@ signals:
     void toolbarStateChanged();
 
 protected:
+    // The shared selection routines: tick, untick or invert the shown rows, ending on the last one.
+    void markShown(int how); // a selection::Mark
+    // The ids of the ticked rows as the grid shows them.
+    QVector<qint64> tickedShownIds(const QString& idField) const;
+    // Exports the grid to a spreadsheet without its tick column, which is shown again afterwards.
+    void exportGrid();
+
     void setToolbarState(const ToolbarState& state)
     {
         state_ = state;

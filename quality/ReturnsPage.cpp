@@ -2,6 +2,7 @@
 
 #include "CodeField.h"
 #include "DateRangeFilter.h"
+#include "GridColumns.h"
 #include "MaskedDateEdit.h"
 #include "RadioGroup.h"
 #include "SelectionBar.h"
@@ -9,17 +10,69 @@
 
 #include <DatabaseRoutines.h>
 #include <DataGrid.h>
+#include <DocumentSearch.h>
 #include <EventGuard.h>
 #include <GridSelection.h>
+#include <Messages.h>
+#include <ReturnSearch.h>
+#include <TF_PesquisaGlobal5.h>
+#include <TF_Single_Form5.h>
 #include <TNumEdit.h>
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+namespace {
+
+// Caption column of the filter rows; a check box takes 22 pixels of it ("Número Documento" fits).
+constexpr int kCaptionWidth = 150;
+
+QVector<ui::GridColumn> columns()
+{
+    using gridcolumns::column;
+    ui::GridColumn observacao = column("OBSERVACAO", "Observação", 200);
+    observacao.memoPopup = QSize(325, 225);
+    return {
+        gridcolumns::tick(),
+        column("CODIGO_SETOR", "Setor", 45),
+        column("DESCRICAO_SETOR", "Descrição Setor", 150),
+        column("CODIGO_MOTIVO_BLOQUEIO", "Motivo", 50),
+        column("DESCRICAO_MOTIVO", "Descrição Motivo", 160),
+        column("ID_BOLETIM_OCORRENCIA_DEV", "Boletim Ocorrência", 110),
+        column("NUMERO_DOCUMENTO", "Documento", 110),
+        column("SITUACAO_DESCRICAO", "Situação", 125),
+        column("RESULTADO", "Resultado", 110),
+        column("CODIGO_CLIENTE", "Cliente", 55),
+        column("RAZAO_CLIENTE", "Razão Social", 220),
+        column("QTDE_ETIQUETAS", "Quantidade Etiquetas", 125, ",0"),
+        column("PESO_ETIQUETAS", "Peso Etiquetas", 100, ",0.000"),
+        column("DATA_BLOQUEIO", "Data", 125),
+        column("USUARIO_BLOQUEIO", "Usuário", 100),
+        observacao,
+        column("NOTA_ENTRADA", "Nota Devolução", 100),
+        column("ESPECIE", "Espécie", 60),
+        column("SERIE", "Série", 45),
+        column("SEQUENCIAL_PEDIDO", "Pedido", 70),
+        gridcolumns::hidden("ID_BLOQUEIO_LOTE_ENTRADA", false),
+        // Read by the toolbar rule after the list opens.
+        gridcolumns::hidden("QTDE_ETIQUETAS_DESBLOQUEADA", false),
+    };
+}
+
+QVector<ui::GridSummary> summaries()
+{
+    return {{QStringLiteral("QTDE_ETIQUETAS"), ui::SummaryKind::Sum, QStringLiteral(",0"), false},
+            {QStringLiteral("PESO_ETIQUETAS"), ui::SummaryKind::Sum, QStringLiteral(",0.000"), false}};
+}
+
+} // namespace
 
 ReturnsPage::ReturnsPage(WorkbenchShell& shell, QWidget* parent) : WorkbenchPage(parent), shell_(shell)
 {
@@ -44,6 +97,7 @@ ReturnsPage::ReturnsPage(WorkbenchShell& shell, QWidget* parent) : WorkbenchPage
                                   {QStringLiteral("CkB_Periodo"), QStringLiteral("Label10"),
                                    QStringLiteral("Edt_PeriodoInicio"), QStringLiteral("Edt_PeriodoFinal")},
                                   filters);
+    periodo->captionLabel()->setFixedWidth(kCaptionWidth - 22);
     CkB_Periodo = periodo->box();
     Edt_PeriodoInicio = periodo->from();
     Edt_PeriodoFinal = periodo->to();
@@ -61,18 +115,22 @@ ReturnsPage::ReturnsPage(WorkbenchShell& shell, QWidget* parent) : WorkbenchPage
                              QStringLiteral("Lbl_DescricaoBO"), QStringLiteral("Label12")},
                             QStringLiteral("<Todos>"), filters);
     for (CodeField* f : {pedido, boletim}) {
-        f->setCaptionWidth(96);
+        f->setCaptionWidth(kCaptionWidth);
+        f->description()->setMinimumWidth(320);
         auto* row = new QHBoxLayout;
         row->addWidget(f);
         row->addStretch(1);
         g->addLayout(row);
     }
     Edt_Pedido = pedido->number();
+    Lbl_DescricaoPedido = pedido->description();
     Edt_BO = boletim->number();
+    Lbl_DescricaoBO = boletim->description();
 
     CkB_DocumentoDevolucao = new QCheckBox(filters);
     CkB_DocumentoDevolucao->setObjectName(QStringLiteral("CkB_DocumentoDevolucao"));
     Label16 = wb::caption(QStringLiteral("Número Documento"), filters, QStringLiteral("Label16"));
+    Label16->setFixedWidth(kCaptionWidth - 22);
     ComboOperadorDevolucao = new QComboBox(filters);
     ComboOperadorDevolucao->setObjectName(QStringLiteral("ComboOperadorDevolucao"));
     ComboOperadorDevolucao->addItems(
@@ -83,7 +141,9 @@ ReturnsPage::ReturnsPage(WorkbenchShell& shell, QWidget* parent) : WorkbenchPage
     Edt_DocumentoDevolucao = new QLineEdit(filters);
     Edt_DocumentoDevolucao->setObjectName(QStringLiteral("Edt_DocumentoDevolucao"));
     Edt_DocumentoDevolucao->setEnabled(false);
+    Edt_DocumentoDevolucao->setMaxLength(100);
     Edt_DocumentoDevolucao->setFixedWidth(260);
+    Edt_DocumentoDevolucao->installEventFilter(this);
     connect(Edt_DocumentoDevolucao, &QLineEdit::textEdited, this, [this](const QString& t) {
         if (t != t.toUpper()) {
             const int at = Edt_DocumentoDevolucao->cursorPosition();
@@ -104,6 +164,11 @@ ReturnsPage::ReturnsPage(WorkbenchShell& shell, QWidget* parent) : WorkbenchPage
     auto* gridRow = new QHBoxLayout;
     Grid_Devolucao = new ui::DataGrid(this);
     Grid_Devolucao->setObjectName(QStringLiteral("Grid_Devolucao"));
+    Grid_Devolucao->setColumns(columns());
+    Grid_Devolucao->setSummaries(summaries());
+    Grid_Devolucao->setGridStyle(ui::GridStyle::windowsStandard());
+    Grid_Devolucao->setFooterVisible(true);
+    TF_Single_Form5::markClassicGrid(Grid_Devolucao->view());
     gridRow->addWidget(Grid_Devolucao, 1);
     auto* right = new QWidget(this);
     right->setObjectName(QStringLiteral("Panel12"));
@@ -124,28 +189,21 @@ ReturnsPage::ReturnsPage(WorkbenchShell& shell, QWidget* parent) : WorkbenchPage
 
     auto slot = [this](auto body) { return [this, body] { ui::guarded([this, body] { body(this); }); }; };
     wb::clickThrough(Label16, CkB_DocumentoDevolucao);
+    connect(RdG_SituacaoDevolucao, &RadioGroup::clicked, this,
+            slot([](ReturnsPage* p) { p->RdG_SituacaoDevolucaoClick(); }));
     connect(periodo, &DateRangeFilter::clicked, this, slot([](ReturnsPage* p) { p->CkB_PeriodoClick(); }));
     connect(CkB_DocumentoDevolucao, &QCheckBox::clicked, this,
             slot([](ReturnsPage* p) { p->CkB_DocumentoDevolucaoClick(); }));
     connect(pedido, &CodeField::exited, this, slot([](ReturnsPage* p) { p->Edt_PedidoExit(); }));
+    connect(pedido->button(), &QToolButton::clicked, this, slot([](ReturnsPage* p) { p->SpB_PedidoDevolucaoClick(); }));
     connect(boletim, &CodeField::exited, this, slot([](ReturnsPage* p) { p->Edt_BOExit(); }));
+    connect(boletim->button(), &QToolButton::clicked, this, slot([](ReturnsPage* p) { p->SpB_BODevolucaoClick(); }));
     connect(selectionBar->selectAll(), &QToolButton::clicked, this, slot([](ReturnsPage* p) { p->MarcarDevolucoes(0); }));
     connect(selectionBar->clearAll(), &QToolButton::clicked, this, slot([](ReturnsPage* p) { p->MarcarDevolucoes(1); }));
     connect(selectionBar->invert(), &QToolButton::clicked, this, slot([](ReturnsPage* p) { p->MarcarDevolucoes(2); }));
+    connect(selectionBar->exportExcel(), &QToolButton::clicked, this,
+            slot([](ReturnsPage* p) { p->SpeedButton10Click(); }));
     connect(Grid_Devolucao, &ui::DataGrid::tickChanged, this, slot([](ReturnsPage* p) { p->updateTotals(); }));
-}
-
-void ReturnsPage::search()
-{
-    closeList();
-}
-
-void ReturnsPage::closeList()
-{
-    Grid_Devolucao->clear();
-    Spb_DetalhesDevolucaoBloqueio->setEnabled(false);
-    selectionBar->showTotals({});
-    setToolbarState({});
 }
 
 void ReturnsPage::colourInputs()
@@ -153,6 +211,101 @@ void ReturnsPage::colourInputs()
     periodo->colourInputs();
     wb::colourByState(ComboOperadorDevolucao);
     wb::colourByState(Edt_DocumentoDevolucao);
+}
+
+bool ReturnsPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Edt_DocumentoDevolucao && event->type() == QEvent::FocusOut)
+        ui::guarded([this] { Edt_DocumentoDevolucaoExit(); });
+    return WorkbenchPage::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Search
+
+void ReturnsPage::search()
+{
+    Qr_Bloqueio_Devolucao.close();
+    Qr_Bloqueio_DevolucaoBeforeOpen();
+    Grid_Devolucao->load(Qr_Bloqueio_Devolucao);
+    Qr_Bloqueio_Devolucao.close();
+    Qr_Bloqueio_DevolucaoAfterOpen();
+}
+
+void ReturnsPage::Qr_Bloqueio_DevolucaoBeforeOpen()
+{
+    auto refuse = [this](const QString& text, QWidget* focus) {
+        ui::warning(text, this);
+        if (focus && focus->isEnabled() && focus->isVisible())
+            focus->setFocus();
+        throw ui::Abort();
+    };
+    if (shell_.codigoEmpresa() == 0) {
+        ui::warning(QStringLiteral("Atenção! Informe o campo Empresa!"), this);
+        shell_.focusEmpresa();
+        throw ui::Abort();
+    }
+    returnsearch::Request r;
+    if (periodo->isChecked()) {
+        const QDate from = Edt_PeriodoInicio->date(), to = Edt_PeriodoFinal->date();
+        if (!from.isValid())
+            refuse(QStringLiteral("ATENÇÃO! É necessário informar a Data Bloqueio Inicial. Por favor verifique."),
+                   Edt_PeriodoInicio);
+        if (!to.isValid())
+            refuse(QStringLiteral("ATENÇÃO! É necessário informar a Data Bloqueio Final. Por favor verifique."),
+                   Edt_PeriodoFinal);
+        if (from > to)
+            refuse(QStringLiteral("ATENÇÃO! A Data Bloqueio Final deverá ser maior ou igual a Data Bloqueio Inicial. "
+                                  "Por favor verifique."),
+                   Edt_PeriodoFinal);
+        r.periodo = periodo->range();
+    }
+    r.empresa = shell_.codigoEmpresa();
+    r.boletim = boletim->value();
+    r.pedido = pedido->value();
+    r.operacao = documentsearch::matchMode(ComboOperadorDevolucao->currentText(), Edt_DocumentoDevolucao->text());
+    if (CkB_DocumentoDevolucao->isChecked() && Edt_DocumentoDevolucao->text().trimmed().isEmpty())
+        refuse(QStringLiteral("Atenção! Favor informar o documento para a opção \"") +
+                   ComboOperadorDevolucao->currentText() + QStringLiteral("\"."),
+               nullptr);
+    r.numeroDocumento = Edt_DocumentoDevolucao->text();
+    r.situacao = RdG_SituacaoDevolucao->itemIndex();
+    returnsearch::prepare(Qr_Bloqueio_Devolucao, r);
+}
+
+// Read from the first row only: the buttons do not follow the current row.
+void ReturnsPage::Qr_Bloqueio_DevolucaoAfterOpen()
+{
+    const bool rows = Grid_Devolucao->hasRows();
+    ToolbarState s;
+    s.desbloquear = rows && Grid_Devolucao->currentValue(QStringLiteral("QTDE_ETIQUETAS_DESBLOQUEADA")).toLongLong() !=
+                                Grid_Devolucao->currentValue(QStringLiteral("QTDE_ETIQUETAS")).toLongLong();
+    Spb_DetalhesDevolucaoBloqueio->setEnabled(s.desbloquear);
+    setToolbarState(s);
+}
+
+void ReturnsPage::Qr_Bloqueio_DevolucaoAfterClose()
+{
+    Spb_DetalhesDevolucaoBloqueio->setEnabled(false);
+    selectionBar->showTotals({});
+    setToolbarState({});
+}
+
+void ReturnsPage::closeList()
+{
+    Qr_Bloqueio_Devolucao.close();
+    Grid_Devolucao->clear();
+    Qr_Bloqueio_DevolucaoAfterClose();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Filters
+
+void ReturnsPage::RdG_SituacaoDevolucaoClick()
+{
+    closeList();
+    if (shell_.codigoEmpresa() != 0)
+        shell_.searchAgain();
 }
 
 void ReturnsPage::CkB_PeriodoClick()
@@ -176,17 +329,89 @@ void ReturnsPage::CkB_DocumentoDevolucaoClick()
     closeList();
 }
 
-// The order and report checks come with the returns list; an empty field does not filter.
+void ReturnsPage::Edt_DocumentoDevolucaoExit()
+{
+    if (!Edt_DocumentoDevolucao->text().trimmed().isEmpty())
+        shell_.searchAgain();
+}
+
+void ReturnsPage::refuseField(CodeField* field, const QString& text)
+{
+    ui::warning(text, this);
+    field->description()->clear();
+    if (field->edit()->isEnabled())
+        shell_.focusBack(field->edit());
+    throw ui::Abort();
+}
+
 void ReturnsPage::Edt_PedidoExit()
 {
-    if (pedido->value() == 0)
+    if (shell_.refocusing())
+        return;
+    const qint64 numero = pedido->value();
+    if (numero == 0) {
         pedido->showEmpty();
+        return;
+    }
+    engine::Query q;
+    q.setSql(returnsearch::orderCheckSql());
+    q.setParam(QStringLiteral("SEQUENCIAL_PEDIDO"), numero);
+    q.open();
+    if (q.eof())
+        refuseField(pedido, QStringLiteral("Pedido inválido ou não cadastrado."));
+    const QString seq = QString::number(q.field(QStringLiteral("SEQUENCIAL_PEDIDO")).toLongLong());
+    const QVariant report = q.field(QStringLiteral("ID_BOLETIM_OCORRENCIA_DEV"));
+    if (report.isNull())
+        refuseField(pedido,
+                    QStringLiteral("Pedido ") + seq + QStringLiteral(" não pertence a um Boletim de Ocorrência."));
+    if (boletim->value() != 0 && report.toLongLong() != boletim->value())
+        refuseField(pedido, QStringLiteral("Pedido ") + seq +
+                                QStringLiteral(" não pertence ao Boletim de Ocorrência ") + Edt_BO->text() + u'.');
+    Lbl_DescricaoPedido->setText(q.field(QStringLiteral("DESCRICAO")).toString());
 }
 
 void ReturnsPage::Edt_BOExit()
 {
-    if (boletim->value() == 0)
+    if (shell_.refocusing())
+        return;
+    const qint64 numero = boletim->value();
+    if (numero == 0) {
         boletim->showEmpty();
+        return;
+    }
+    engine::Query q;
+    q.setSql(returnsearch::reportCheckSql());
+    q.setParam(QStringLiteral("ID_BOLETIM_OCORRENCIA_DEV"), numero);
+    q.open();
+    if (q.eof())
+        refuseField(boletim, QStringLiteral("Boletim de Ocorrência inválido ou não cadastrado."));
+    const QVariant order = q.field(QStringLiteral("SEQUENCIAL_PEDIDO"));
+    const QString descricao = returnsearch::reportDescription(order, q.field(QStringLiteral("OPERACAO")).toString());
+    if (pedido->value() != 0 && (order.isNull() || order.toLongLong() != pedido->value()))
+        refuseField(boletim, QStringLiteral("Boletim de Ocorrência ") + descricao +
+                                 QStringLiteral(" não pertence ao Pedido ") + Edt_Pedido->text() + u'.');
+    if (q.field(QStringLiteral("GERA_RECEPCAO_FISICA")).toInt() == 0)
+        refuseField(boletim, QStringLiteral("Boletim de Ocorrência ") + descricao +
+                                 QStringLiteral(" não é do tipo de Devolução Física."));
+    Lbl_DescricaoBO->setText(descricao);
+}
+
+void ReturnsPage::SpB_PedidoDevolucaoClick()
+{
+    Edt_Pedido->setFocus();
+    const QVariant v = TF_PesquisaGlobal5::instance()->Open(returnsearch::orderLookupSql(boletim->value()), 1, 2, 3,
+                                                            pgStyle::pgWordSearch, QString());
+    if (!v.isNull())
+        pedido->setValue(v.toLongLong(), true);
+}
+
+void ReturnsPage::SpB_BODevolucaoClick()
+{
+    Edt_BO->setFocus();
+    const QVariant v = TF_PesquisaGlobal5::instance()->Open(returnsearch::reportLookupSql(pedido->value()), 1, 2, 3,
+                                                            pgStyle::pgWordSearch, QString());
+    if (!v.isNull())
+        boletim->setValue(v.toLongLong(), true);
 }
 
 void ReturnsPage::clearFilters()
@@ -201,6 +426,9 @@ void ReturnsPage::clearFilters()
     closeList();
 }
 
+// ---------------------------------------------------------------------------------------------
+// Selection, export
+
 void ReturnsPage::updateTotals()
 {
     selectionBar->showTotals(selection::tickedTotals(*Grid_Devolucao->model(), selection::documentColumns()));
@@ -208,28 +436,20 @@ void ReturnsPage::updateTotals()
 
 void ReturnsPage::MarcarDevolucoes(int modo)
 {
-    ui::GridModel& model = *Grid_Devolucao->model();
-    selection::mark(model, modo == 0   ? selection::Mark::Tick
-                           : modo == 1 ? selection::Mark::Untick
-                                       : selection::Mark::Invert);
-    updateTotals();
+    markShown(int(modo == 0 ? selection::Mark::Tick : modo == 1 ? selection::Mark::Untick : selection::Mark::Invert));
 }
 
 QVector<qint64> ReturnsPage::tickedIds() const
 {
-    QVector<qint64> ids;
-    const ui::GridModel& model = *Grid_Devolucao->model();
-    if (!model.isOpen())
-        return ids;
-    const int id = model.columnOf(QStringLiteral("ID_BLOQUEIO_LOTE_ENTRADA"));
-    model.forEachShown([&](int row) {
-        if (model.isTicked(row))
-            ids.append(model.value(row, id).toLongLong());
-    });
-    return ids;
+    return tickedShownIds(QStringLiteral("ID_BLOQUEIO_LOTE_ENTRADA"));
 }
 
 QString ReturnsPage::currentDocument() const
 {
     return Grid_Devolucao->currentValue(QStringLiteral("NUMERO_DOCUMENTO")).toString();
+}
+
+void ReturnsPage::SpeedButton10Click()
+{
+    exportGrid();
 }

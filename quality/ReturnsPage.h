@@ -2,6 +2,8 @@
 
 #include "WorkbenchPage.h"
 
+#include <Query.h>
+
 class CodeField;
 class DateRangeFilter;
 class MaskedDateEdit;
@@ -15,7 +17,8 @@ class SelectionBar;
 class TNumEdit;
 
 // "Devoluções": the block records of returned goods by situation, period, order, occurrence
-// report and document. Ticked records go to IN-list key 9 for the toolbar's release.
+// report and document, open and analysed, each with its labels' release result. Ticked records go
+// to IN-list key 9 for the toolbar's release.
 class ReturnsPage : public WorkbenchPage
 {
     Q_OBJECT
@@ -23,7 +26,6 @@ class ReturnsPage : public WorkbenchPage
 public:
     ReturnsPage(WorkbenchShell& shell, QWidget* parent = nullptr);
 
-    // The returns list arrives with its own statement; until then the page's list stays closed.
     void search() override;
     void closeList() override;
     void clearFilters() override;
@@ -34,12 +36,24 @@ public:
     void colourInputs() override;
     void updateTotals() override;
 
+    // The list's events.
+    void Qr_Bloqueio_DevolucaoBeforeOpen();
+    void Qr_Bloqueio_DevolucaoAfterOpen();
+    void Qr_Bloqueio_DevolucaoAfterClose();
+
+    // Filter handlers.
+    void RdG_SituacaoDevolucaoClick();
     void CkB_PeriodoClick();
     void CkB_DocumentoDevolucaoClick();
+    void Edt_DocumentoDevolucaoExit();
     void Edt_PedidoExit();
+    void SpB_PedidoDevolucaoClick();
     void Edt_BOExit();
+    void SpB_BODevolucaoClick();
+
     // Selection bar: 0 ticks the unticked rows, 1 unticks every row, 2 inverts.
     void MarcarDevolucoes(int modo);
+    void SpeedButton10Click();
 
     RadioGroup* RdG_SituacaoDevolucao = nullptr;
     DateRangeFilter* periodo = nullptr;
@@ -48,8 +62,10 @@ public:
     MaskedDateEdit* Edt_PeriodoFinal = nullptr;
     CodeField* pedido = nullptr;
     TNumEdit* Edt_Pedido = nullptr;
+    QLabel* Lbl_DescricaoPedido = nullptr;
     CodeField* boletim = nullptr;
     TNumEdit* Edt_BO = nullptr;
+    QLabel* Lbl_DescricaoBO = nullptr;
     QCheckBox* CkB_DocumentoDevolucao = nullptr;
     QLabel* Label16 = nullptr;
     QComboBox* ComboOperadorDevolucao = nullptr;
@@ -58,6 +74,14 @@ public:
     QToolButton* Spb_DetalhesDevolucaoBloqueio = nullptr;
     SelectionBar* selectionBar = nullptr;
 
+    engine::Query Qr_Bloqueio_Devolucao{QStringLiteral("Data_Base")};
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // Shows a field check's warning, empties the description, returns the focus and aborts.
+    [[noreturn]] void refuseField(CodeField* field, const QString& text);
+
     WorkbenchShell& shell_;
 };

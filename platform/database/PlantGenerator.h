@@ -85,6 +85,9 @@ private:
         quint16 day;
         quint8 mode; // 0 no record, 1 open, 2 released in part, 3 released whole
         qint32 record;
+        bool lot = true;      // a return lot holds its labels; false: no goods came back (yet)
+        bool physical = true; // GERA_RECEPCAO_FISICA
+        qint32 order = 0;     // 0 = none
     };
     struct OrderLot
     {
@@ -108,6 +111,7 @@ private:
 
     // Labels and everything that hangs on them (PlantLabels.cpp).
     void planLabels();
+    void assignReturnOrders();
     void writeDocuments();
     void writeLabels();
     void writeLabelHistory();

@@ -74,7 +74,8 @@ void PlantGenerator::planLabels()
 {
     plans_.assign(size_t(labels_), Plan{});
     std::array<qint64, kCompanies + 1> returned{}, shipped{}, open{}, closed{};
-    std::array<qint32, kCompanies + 1> report{}, lot{}, order{}, openRecord{}, closedRecord{};
+    std::array<qint32, kCompanies + 1> report{}, lot{}, order{}, openRecord{}, closedRecord{}, reportsOf{};
+    qint32 announced = 0, withGoods = 0;
     for (qint64 id = 1; id <= labels_; ++id) {
         Plan& p = plans_[size_t(id - 1)];
         Rng r = rngFor(1, id);
@@ -111,10 +112,17 @@ void PlantGenerator::planLabels()
             const qint64 pos = returned[co]++ % kLabelsPerReturn;
             if (pos == 0) {
                 const qint32 rid = qint32(reports_.size()) + 1;
-                const quint8 mode = quint8(rid % 4);
+                const quint8 mode = quint8(++withGoods % 4); // the four outcomes in turn
                 const qint32 rec = mode ? newRecord(co, p.day, rid, mode >= 2) : 0;
                 reports_.push_back({rid, quint8(co), p.day, mode, rec});
                 report[co] = rid;
+                // Now and then a report without goods: a fiscal-only return, or one still on its way.
+                if (reportsOf[co]++ % 10 == 0) {
+                    ReturnReport none{qint32(reports_.size()) + 1, quint8(co), p.day, 0, 0};
+                    none.lot = false;
+                    none.physical = announced++ % 2 == 1;
+                    reports_.push_back(none);
+                }
             }
             const ReturnReport& rep = reports_[size_t(report[co] - 1)];
             switch (rep.mode) {
@@ -155,6 +163,25 @@ void PlantGenerator::planLabels()
             p.recordId = closedRecord[co];
         }
         p.category = quint8(category);
+    }
+    assignReturnOrders();
+}
+
+// A return names the order it came from: per company the reports with an order take the orders
+// in turn, one to itself, then three sharing one, then one to itself again, so both kinds exist.
+void PlantGenerator::assignReturnOrders()
+{
+    std::array<std::vector<qint32>, kCompanies + 1> orders;
+    for (qint32 o = 1; o <= qint32(orderCompany_.size()); ++o)
+        orders[orderCompany_[size_t(o - 1)]].push_back(o);
+    std::array<qint64, kCompanies + 1> taken{};
+    static constexpr int kSlot[5] = {0, 1, 1, 1, 2};
+    for (ReturnReport& r : reports_) {
+        const std::vector<qint32>& own = orders[r.company];
+        if (r.id % 3 == 0 || own.empty())
+            continue; // a return without its order
+        const qint64 j = taken[r.company]++;
+        r.order = own[size_t((j / 5 * 3 + kSlot[j % 5]) % qint64(own.size()))];
     }
 }
 
@@ -232,18 +259,14 @@ void PlantGenerator::writeDocuments()
         out_.row({num(l.id), num(l.order), nul(), when(dayStart(l.day + 3) + 14 * 3600), txt("EXPEDICAO01")});
     end();
 
-    std::array<qint64, kCompanies + 1> firstOrder{};
-    for (qint64 o = qint64(orderCompany_.size()); o >= 1; --o)
-        firstOrder[orderCompany_[size_t(o - 1)]] = o;
     begin("QUARN_VEN.BOLETIM_OCORRENCIA_DEV",
           {"ID_BOLETIM_OCORRENCIA_DEV", "DATA", "CODIGO_CLIENTE", "SEQUENCIAL_PEDIDO", "OPERACAO",
            "GERA_RECEPCAO_FISICA", "SEQUENCIAL_NOTA_ENTRADA", "SEQUENCIAL_NOTA_SAIDA", "ID_ARMAZEM_EXPORTACAO",
            "ID_REMESSA_ARMAZENAGEM", "CODIGO_EMPRESA"});
     for (const ReturnReport& r : reports_)
-        out_.row({num(r.id), when(dayStart(r.day + 10) + 10 * 3600), num(r.id % 60 + 1),
-                  r.id % 3 ? ref(firstOrder[r.company]) : nul(), txt(r.id % 2 ? "I" : "P"), num(r.id % 5 == 4 ? 0 : 1),
-                  num(kOther + r.id), nul(), r.id % 6 == 0 ? num(r.id) : nul(), r.id % 6 == 0 ? num(r.id + 100) : nul(),
-                  num(r.company)});
+        out_.row({num(r.id), when(dayStart(r.day + 10) + 10 * 3600), num((r.order ? r.order : r.id) % 60 + 1),
+                  ref(r.order), txt(r.id % 2 ? "I" : "P"), num(r.physical ? 1 : 0), num(kOther + r.id), nul(),
+                  r.id % 6 == 0 ? num(r.id) : nul(), r.id % 6 == 0 ? num(r.id + 100) : nul(), num(r.company)});
     end();
     begin("QUARN_VEN.BOLETIM_OCORRENCIA_DEV_ITEM",
           {"ID_BOLETIM_OCORRENCIA_DEV_ITEM", "ID_BOLETIM_OCORRENCIA_DEV", "SEQUENCIAL_PRODUTO", "QUANTIDADE"});
@@ -252,7 +275,8 @@ void PlantGenerator::writeDocuments()
     end();
     begin("QUARN_VEN.LOTE_DEVOLUCAO", {"ID_LOTE_DEVOLUCAO", "ID_BOLETIM_OCORRENCIA_DEV", "DATA"});
     for (const ReturnReport& r : reports_)
-        out_.row({num(r.id), num(r.id), when(dayStart(r.day + 10) + 11 * 3600)});
+        if (r.lot)
+            out_.row({num(r.id), num(r.id), when(dayStart(r.day + 10) + 11 * 3600)});
     end();
     begin("QUARN_VEN.ITEM_LOTE_DEVOLUCAO",
           {"ID_ITEM_LOTE_DEVOLUCAO", "ID_LOTE_DEVOLUCAO", "ID_BOLETIM_OCORRENCIA_DEV_ITEM"});

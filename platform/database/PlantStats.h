@@ -17,7 +17,10 @@ public:
     static Counts tableRows(engine::Connection& c);
     // Labels by the situation text the module's lists show; the empty text is "".
     static Counts labelSituations(engine::Connection& c);
-    // Both, as the lines `qc-plant stats` prints.
+    // Occurrence reports by kind, orders by their number of reports, return block records by
+    // situation and release result.
+    static Counts returns(engine::Connection& c);
+    // All three, as the lines `qc-plant stats` prints.
     static QString report(engine::Connection& c);
 
     // The situation expression of the label lists, over a label aliased LE.

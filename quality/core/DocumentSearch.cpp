@@ -1,28 +1,13 @@
 #include "DocumentSearch.h"
 
+#include "DocumentMatch.h"
+
 #include <Query.h>
 #include <SqlFilters.h>
 
 #include <QStringList>
 
 namespace documentsearch {
-
-namespace {
-
-// The typed text is matched as text: a "%" or "_" in a document number is no wildcard.
-QString escapedLike(const QString& text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (const QChar c : text) {
-        if (c == u'\\' || c == u'%' || c == u'_')
-            out += u'\\';
-        out += c;
-    }
-    return out;
-}
-
-} // namespace
 
 int matchMode(const QString& comboText, const QString& documentText)
 {
@@ -60,14 +45,11 @@ const QString& statement()
         "   AND (COALESCE(:CODIGO_SETOR, 0) = 0 OR S.CODIGO_SETOR = :CODIGO_SETOR)\n"
         "   AND ((:ATIVA_BLOQUEIO_DEVOLUCAO = 1 AND B.ID_BOLETIM_OCORRENCIA_DEV IS NULL)\n"
         "        OR :ATIVA_BLOQUEIO_DEVOLUCAO = 0)\n"
-        "   AND ((:OPERACAO = 0 AND B.NUMERO_DOCUMENTO LIKE '%' || :DOCUMENTO_PADRAO || '%' ESCAPE '\\')\n"
-        "        OR (:OPERACAO = 1 AND B.NUMERO_DOCUMENTO LIKE :DOCUMENTO_PADRAO || '%' ESCAPE '\\')\n"
-        "        OR (:OPERACAO = 2 AND B.NUMERO_DOCUMENTO LIKE '%' || :DOCUMENTO_PADRAO ESCAPE '\\')\n"
-        "        OR (:OPERACAO = 3 AND B.NUMERO_DOCUMENTO = :NUMERO_DOCUMENTO)\n"
-        "        OR :OPERACAO > 3)\n"
+        "   AND %1\n"
         "   /*P_DATA_BLOQUEIO(I)*/ AND B.DATA_BLOQUEIO >= :DATA_BLOQUEIO_INI\n"
         "   AND B.DATA_BLOQUEIO < :DATA_BLOQUEIO_FIM /*P_DATA_BLOQUEIO(F)*/\n"
-        " ORDER BY B.DATA_BLOQUEIO, B.CODIGO_EMPRESA, B.ID_BLOQUEIO_LOTE_ENTRADA");
+        " ORDER BY B.DATA_BLOQUEIO, B.CODIGO_EMPRESA, B.ID_BLOQUEIO_LOTE_ENTRADA")
+        .arg(documentmatch::condition(QStringLiteral("B.NUMERO_DOCUMENTO")));
     return sql;
 }
 
@@ -83,9 +65,7 @@ void prepare(engine::Query& q, const Request& r)
     q.setParam(QStringLiteral("CODIGO_SETOR"), r.setor);
     q.setParam(QStringLiteral("CODIGO_MOTIVO_BLOQUEIO"), r.motivo);
     q.setParam(QStringLiteral("ATIVA_BLOQUEIO_DEVOLUCAO"), r.ativaBloqueioDevolucao);
-    q.setParam(QStringLiteral("OPERACAO"), r.operacao);
-    q.setParam(QStringLiteral("NUMERO_DOCUMENTO"), r.numeroDocumento);
-    q.setParam(QStringLiteral("DOCUMENTO_PADRAO"), escapedLike(r.numeroDocumento));
+    documentmatch::bind(q, r.operacao, r.numeroDocumento);
 }
 
 } // namespace documentsearch

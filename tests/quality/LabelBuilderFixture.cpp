@@ -325,3 +325,55 @@ QString WorkbenchTest::text(const char* label)
 {
     return w<QLabel>(label)->text();
 }
+
+// ---------------------------------------------------------------------------------------------
+// Returns (the "Devoluções" page)
+
+void LabelPlant::order(qint64 numero, const QDate& emissao)
+{
+    exec("INSERT INTO QUARN_VEN.PEDIDO (SEQUENCIAL_PEDIDO, CODIGO_CLIENTE, CODIGO_EMPRESA, DATA_EMISSAO)"
+         " VALUES (:N, 1, 1, :D)",
+         {{"N", numero}, {"D", QDateTime(emissao, QTime(0, 0))}});
+}
+
+qint64 LabelPlant::report(const Report& r)
+{
+    const qint64 id = next();
+    const QVariant nullInt(QMetaType(QMetaType::LongLong));
+    QVariant nota = nullInt;
+    if (!r.nota.isNull()) {
+        nota = next();
+        exec(
+            "INSERT INTO QUARN_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, NOTA_ENTRADA, SERIE, ESPECIE,"
+            " CODIGO_CLIENTE) VALUES (:ID, 1, :N, '2', 'NFD', 1)",
+            {{"ID", nota}, {"N", r.nota}});
+    }
+    exec("INSERT INTO QUARN_VEN.BOLETIM_OCORRENCIA_DEV (ID_BOLETIM_OCORRENCIA_DEV, DATA, CODIGO_CLIENTE,"
+         " SEQUENCIAL_PEDIDO, OPERACAO, GERA_RECEPCAO_FISICA, SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA)"
+         " VALUES (:ID, :D, 1, :P, :OP, :F, :NOTA, 1)",
+         {{"ID", id},
+          {"D", r.data},
+          {"P", r.pedido.isNull() ? nullInt : r.pedido},
+          {"OP", r.operacao},
+          {"F", r.fisica},
+          {"NOTA", nota}});
+    if (r.lote)
+        exec("INSERT INTO QUARN_VEN.LOTE_DEVOLUCAO (ID_LOTE_DEVOLUCAO, ID_BOLETIM_OCORRENCIA_DEV) VALUES (:ID, :BO)",
+             {{"ID", next()}, {"BO", id}});
+    return id;
+}
+
+void LabelPlant::releaseUnder(qint64 record, const QList<qint64>& labels, const QDateTime& at)
+{
+    for (qint64 l : labels) {
+        exec("INSERT INTO QUARN_PCP.HIST_BLOQUEIO_LOTE_ENTRADA (ID_HIST_BLOQUEIO_LOTE_ENTRADA, ID_LOTE_ENTRADA,"
+             " ID_SETOR_INDUSTRIA, ID_MOTIVO_BLOQUEIO, BLOQUEADO, DATA_OPERACAO, USUARIO, ID_BLOQUEIO_LOTE_ENTRADA,"
+             " NUMERO_DOCUMENTO) VALUES (:ID, :L, 1, 1, 0, :AT, 'QUALIDADE', :B, 'LIBERACAO')",
+             {{"ID", next()}, {"L", l}, {"AT", at}, {"B", record}});
+        exec("UPDATE QUARN_PCP.LOTE_ENTRADA SET BLOQUEADO = 0 WHERE ID_LOTE_ENTRADA = :L", {{"L", l}});
+    }
+    exec("UPDATE QUARN_PCP.BLOQUEIO_LOTE_ENTRADA SET DATA_DESBLOQUEIO = :AT, USUARIO_DESBLOQUEIO = 'QUALIDADE',"
+         " PARECER_DESBLOQUEIO = 'Liberado após análise.' WHERE ID_BLOQUEIO_LOTE_ENTRADA = :B",
+         {{"AT", at}, {"B", record}});
+}
+

@@ -90,6 +90,25 @@ private:
     PlantScratch plant_;
     std::unique_ptr<engine::Database> db_;
     qint64 ids_ = 1000;
+
+    // ---- Returns (the "Devoluções" page) ----
+public:
+    // A sales order of client 1 issued at midnight of `emissao`.
+    void order(qint64 numero, const QDate& emissao);
+    struct Report
+    {
+        QVariant pedido = 1; // order number or null
+        QString operacao = QStringLiteral("I");
+        int fisica = 1;   // GERA_RECEPCAO_FISICA
+        bool lote = true; // with a return lot (empty)
+        QDateTime data{QDate(2026, 3, 5), QTime(0, 0)};
+        QVariant nota; // entry note number (series "2", kind "NFD") or null
+    };
+    // An occurrence report of company 1 and client 1; returns its id.
+    qint64 report(const Report& wanted);
+    // Releases labels of a record as a return's detail does: an unblock row under the record per
+    // label, the labels' flags cleared and the record analysed.
+    void releaseUnder(qint64 record, const QList<qint64>& labels, const QDateTime& at);
 };
 
 // A workbench on a LabelPlant of the test's backend, with every message recorded and answered.

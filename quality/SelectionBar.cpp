@@ -18,7 +18,11 @@ SelectionBar::SelectionBar(const Names& names, const QString& quantityCaption, Q
                             this);
     for (QToolButton* b : {selectAll_, clearAll_, invert_, export_})
         bar->addWidget(b);
-    wb::totalsPanel(bar, quantityCaption, names.quantity, names.weight, this, &quantity_, &weight_);
+    totals_ = new QWidget(this);
+    auto* totals = new QHBoxLayout(totals_);
+    totals->setContentsMargins(0, 0, 0, 0);
+    wb::totalsPanel(totals, quantityCaption, names.quantity, names.weight, totals_, &quantity_, &weight_);
+    bar->addWidget(totals_, 1);
 }
 
 void SelectionBar::showTotals(const selection::Totals& totals)

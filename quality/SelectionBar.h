@@ -32,6 +32,8 @@ public:
     QToolButton* exportExcel() const { return export_; }
     QLabel* quantity() const { return quantity_; }
     QLabel* weight() const { return weight_; }
+    // The panel at the right holding the totals' captions and values.
+    QWidget* totalsPanel() const { return totals_; }
 
     // "###,###,##0.00" and "###,###,##0.000"; a closed list shows "0,00" and "0,000".
     void showTotals(const selection::Totals& totals);
@@ -43,4 +45,5 @@ private:
     QToolButton* export_ = nullptr;
     QLabel* quantity_ = nullptr;
     QLabel* weight_ = nullptr;
+    QWidget* totals_ = nullptr;
 };

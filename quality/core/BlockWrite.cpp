@@ -12,8 +12,8 @@ namespace {
 using blocksql::historyInsert;
 using blocksql::latestHistory;
 
-const QString labelKey = QStringLiteral("(SELECT C.NUMERO FROM QUARN.CLAUSULA_IN C WHERE C.CHAVE = 1)");
-const QString recordKey = QStringLiteral("(SELECT C.NUMERO FROM QUARN.CLAUSULA_IN C WHERE C.CHAVE = 9)");
+const QString labelKey = blocksql::inList(1);
+const QString recordKey = blocksql::inList(9);
 
 const QString stamp = QStringLiteral("SELECT QUARN_PCP.SQ_BLOQUEIO_LOTE_ENTRADA.NEXTVAL ID_BLOQUEIO_LOTE_ENTRADA,"
                                      " SYSDATE AGORA, USER USUARIO FROM DUAL");

@@ -116,6 +116,21 @@ Totals tickedRowTotals(const ui::GridModel& model, const TotalColumns& columns)
     return t;
 }
 
+Totals tickedSums(const ui::GridModel& model, const TotalColumns& columns)
+{
+    Totals t;
+    if (!model.isOpen())
+        return t;
+    const Bound b = bind(model, columns);
+    model.forEachShown([&](int r) {
+        if (!model.isTicked(r))
+            return;
+        t.quantity += b.quantity ? wholeAt(*b.quantity, r) : 0;
+        t.weight += b.weight ? b.weight->numberAt(r) : 0;
+    });
+    return t;
+}
+
 int tickedCount(const ui::GridModel& model)
 {
     int n = 0;

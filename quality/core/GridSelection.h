@@ -35,6 +35,8 @@ void mark(ui::GridModel& model, Mark how);
 Totals tickedTotals(const ui::GridModel& model, const TotalColumns& columns);
 // Ticked rows, each counting 1 and its weight, with no comparison of ids.
 Totals tickedRowTotals(const ui::GridModel& model, const TotalColumns& columns);
+// Ticked rows, each adding its quantity (as an integer) and weight, with no comparison of ids.
+Totals tickedSums(const ui::GridModel& model, const TotalColumns& columns);
 
 int tickedCount(const ui::GridModel& model);
 

@@ -106,44 +106,59 @@ const QString& joins()
     return sql;
 }
 
+namespace {
+
+QString recordLabelList(bool forReturn)
+{
+    return QStringLiteral("SELECT ") + (forReturn ? QStringLiteral("0 AS SELECIONADO,\n               ") : QString()) +
+           QStringLiteral("LE.ID_LOTE_ENTRADA,\n"
+                          "               LE.NUMERO_CAIXA,\n"
+                          "               LE.ID_PALLET,\n"
+                          "               LE.ID_TABELA_PCP,\n"
+                          "               LE.ID_ORDEM_VENDA,\n"
+                          "               LE.DATA_PRODUCAO,\n"
+                          "               LE.DATA_ABATE,\n"
+                          "               LE.ID_LINHA_PRODUCAO,\n"
+                          "               LE.PESO,\n"
+                          "               PR.CODIGO_PRODUTO,\n"
+                          "               PR.DESCRICAO AS DESCRICAO_PRODUTO,\n"
+                          "               EA.DESCRICAO AS DESCRICAO_ENDERECO,\n"
+                          "               CA.DESCRICAO AS DESCRICAO_CAMARA,\n"
+                          "               ") +
+           market() + QStringLiteral(" AS MERCADO_DESTINO,\n               ") + traceability() +
+           QStringLiteral(" AS CODIGO_RASTREABILIDADE,\n               ") + lineText() +
+           QStringLiteral(" AS DS_LINHA_PRODUCAO,\n               ") + labelCount() +
+           QStringLiteral(" AS QUANTIDADE_ETIQUETA,\n               ") + status() +
+           QStringLiteral(" AS STATUS,\n               ") + sif(false) + QStringLiteral(" AS SIF,\n               ") +
+           whileBlocked(QStringLiteral("H.DATA_OPERACAO")) + QStringLiteral(" AS DATA_BLOQUEIO,\n               ") +
+           whileBlocked(QStringLiteral("H.USUARIO")) + QStringLiteral(" AS USUARIO_BLOQUEIO,\n               ") +
+           whileBlocked(QStringLiteral("H.DESCRICAO_SETOR_INDUSTRIA")) +
+           QStringLiteral(" AS DESCRICAO_SETOR_INDUSTRIA,\n               ") +
+           whileBlocked(QStringLiteral("H.DESCRICAO_MOTIVO_BLOQUEIO")) +
+           QStringLiteral(" AS DESCRICAO_MOTIVO_BLOQUEIO,\n               ") + blocked() +
+           QStringLiteral(" AS SITUACAO_BLOQUEIO,\n"
+                          "               IP.ID_RECEPCAO_PRODUTO,\n"
+                          "               LD.ID_BOLETIM_OCORRENCIA_DEV,\n"
+                          "               H.ID_HIST_BLOQUEIO_LOTE_ENTRADA,\n"
+                          "               H.ID_BLOQUEIO_LOTE_ENTRADA,\n"
+                          "               H.NUMERO_DOCUMENTO,\n"
+                          "               H.OBSERVACAO_PARECER\n") +
+           joins() + QStringLiteral("         WHERE H.ID_BLOQUEIO_LOTE_ENTRADA = :ID_BLOQUEIO_LOTE_ENTRADA\n") +
+           (forReturn ? QStringLiteral("           AND ") + blocked() + QStringLiteral(" = 1\n") : QString()) +
+           QStringLiteral(" ORDER BY PR.CODIGO_PRODUTO, LE.DATA_PRODUCAO, LE.ID_LOTE_ENTRADA");
+}
+
+} // namespace
+
 const QString& recordLabels()
 {
-    static const QString sql =
-        QStringLiteral("SELECT LE.ID_LOTE_ENTRADA,\n"
-                       "               LE.NUMERO_CAIXA,\n"
-                       "               LE.ID_PALLET,\n"
-                       "               LE.ID_TABELA_PCP,\n"
-                       "               LE.ID_ORDEM_VENDA,\n"
-                       "               LE.DATA_PRODUCAO,\n"
-                       "               LE.DATA_ABATE,\n"
-                       "               LE.ID_LINHA_PRODUCAO,\n"
-                       "               LE.PESO,\n"
-                       "               PR.CODIGO_PRODUTO,\n"
-                       "               PR.DESCRICAO AS DESCRICAO_PRODUTO,\n"
-                       "               EA.DESCRICAO AS DESCRICAO_ENDERECO,\n"
-                       "               CA.DESCRICAO AS DESCRICAO_CAMARA,\n"
-                       "               ") +
-        market() + QStringLiteral(" AS MERCADO_DESTINO,\n               ") + traceability() +
-        QStringLiteral(" AS CODIGO_RASTREABILIDADE,\n               ") + lineText() +
-        QStringLiteral(" AS DS_LINHA_PRODUCAO,\n               ") + labelCount() +
-        QStringLiteral(" AS QUANTIDADE_ETIQUETA,\n               ") + status() +
-        QStringLiteral(" AS STATUS,\n               ") + sif(false) + QStringLiteral(" AS SIF,\n               ") +
-        whileBlocked(QStringLiteral("H.DATA_OPERACAO")) + QStringLiteral(" AS DATA_BLOQUEIO,\n               ") +
-        whileBlocked(QStringLiteral("H.USUARIO")) + QStringLiteral(" AS USUARIO_BLOQUEIO,\n               ") +
-        whileBlocked(QStringLiteral("H.DESCRICAO_SETOR_INDUSTRIA")) +
-        QStringLiteral(" AS DESCRICAO_SETOR_INDUSTRIA,\n               ") +
-        whileBlocked(QStringLiteral("H.DESCRICAO_MOTIVO_BLOQUEIO")) +
-        QStringLiteral(" AS DESCRICAO_MOTIVO_BLOQUEIO,\n               ") + blocked() +
-        QStringLiteral(" AS SITUACAO_BLOQUEIO,\n"
-                       "               IP.ID_RECEPCAO_PRODUTO,\n"
-                       "               LD.ID_BOLETIM_OCORRENCIA_DEV,\n"
-                       "               H.ID_HIST_BLOQUEIO_LOTE_ENTRADA,\n"
-                       "               H.ID_BLOQUEIO_LOTE_ENTRADA,\n"
-                       "               H.NUMERO_DOCUMENTO,\n"
-                       "               H.OBSERVACAO_PARECER\n") +
-        joins() +
-        QStringLiteral("         WHERE H.ID_BLOQUEIO_LOTE_ENTRADA = :ID_BLOQUEIO_LOTE_ENTRADA\n"
-                       " ORDER BY PR.CODIGO_PRODUTO, LE.DATA_PRODUCAO, LE.ID_LOTE_ENTRADA");
+    static const QString sql = recordLabelList(false);
+    return sql;
+}
+
+const QString& returnLabels()
+{
+    static const QString sql = recordLabelList(true);
     return sql;
 }
 

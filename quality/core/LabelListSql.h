@@ -31,5 +31,8 @@ const QString& joins();
 // The labels whose current block belongs to the record :ID_BLOQUEIO_LOTE_ENTRADA, by product,
 // production date and label.
 const QString& recordLabels();
+// The same list for a return's record, preceded by an unticked SELECIONADO and kept to the labels
+// still blocked: labels it released keep it as their current record.
+const QString& returnLabels();
 
 } // namespace labelsql

@@ -21,14 +21,9 @@ QVariant idOrNull(const std::optional<qint64>& id)
 QStringList RecordRelease::statements()
 {
     return {
-        QStringLiteral("UPDATE QUARN_PCP.BLOQUEIO_LOTE_ENTRADA SET ID_SETOR_INDUSTRIA = :ID_SETOR_INDUSTRIA,"
-                       " ID_MOTIVO_BLOQUEIO = :ID_MOTIVO_BLOQUEIO, NUMERO_DOCUMENTO = :NUMERO_DOCUMENTO,"
-                       " PARECER_DESBLOQUEIO = :OBSERVACAO_PARECER, USUARIO_DESBLOQUEIO = USER,"
-                       " DATA_DESBLOQUEIO = SYSDATE"
-                       " WHERE ID_BLOQUEIO_LOTE_ENTRADA = :ID_BLOQUEIO_LOTE_ENTRADA AND DATA_DESBLOQUEIO IS NULL"),
+        blocksql::recordReleaseUpdate(QStringLiteral(" AND DATA_DESBLOQUEIO IS NULL")),
         // The history rows carry the record's own stamp.
-        QStringLiteral("SELECT DATA_DESBLOQUEIO AGORA, USUARIO_DESBLOQUEIO USUARIO FROM QUARN_PCP.BLOQUEIO_LOTE_ENTRADA"
-                       " WHERE ID_BLOQUEIO_LOTE_ENTRADA = :ID_BLOQUEIO_LOTE_ENTRADA"),
+        blocksql::recordReleaseStamp(),
         blocksql::releaseFlagsUpdate(thisRecord),
         blocksql::historyInsert(QStringLiteral("0"), QStringLiteral("X.ID_BLOQUEIO_LOTE_ENTRADA"),
                                 QStringLiteral(":NUMERO_DOCUMENTO"), blocksql::releasedLabels(thisRecord)),
@@ -37,7 +32,12 @@ QStringList RecordRelease::statements()
 
 RecordReleaseResult RecordRelease::run(engine::Database& db, const RecordReleaseRequest& request)
 {
-    const QStringList sql = statements();
+    return runStatements(db, statements(), request);
+}
+
+RecordReleaseResult RecordRelease::runStatements(engine::Database& db, const QStringList& sql,
+                                                 const RecordReleaseRequest& request)
+{
     RecordReleaseResult result;
     db.atomically([&] {
         QVariant now;
@@ -64,7 +64,7 @@ RecordReleaseResult RecordRelease::run(engine::Database& db, const RecordRelease
             if (i == recordStatement) {
                 result.recordClosed = rows > 0;
                 if (!result.recordClosed)
-                    return; // released meanwhile by someone else: nothing of ours to write
+                    return; // no record to release (released meanwhile, or gone): nothing of ours to write
             } else if (i == sql.size() - 1) {
                 result.labelsReleased = rows;
             }

@@ -43,4 +43,10 @@ public:
     static QStringList statements();
     static constexpr int recordStatement = 0;
     static constexpr int stampStatement = 1;
+
+    // Runs release statements laid out like statements(): the record update first (nothing more
+    // runs when it changed no row), then the stamp reading, then the writes that bind it; the
+    // last one's rows are the labels released. All-or-nothing as run().
+    static RecordReleaseResult runStatements(engine::Database& db, const QStringList& sql,
+                                             const RecordReleaseRequest& request);
 };

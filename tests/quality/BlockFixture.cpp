@@ -88,6 +88,35 @@ qint64 BlockFixture::block(const QList<qint64>& labels, const QString& document,
     return count(QStringLiteral("SELECT MAX(ID_BLOQUEIO_LOTE_ENTRADA) FROM QUARN_PCP.BLOQUEIO_LOTE_ENTRADA"));
 }
 
+qint64 BlockFixture::blockReturn(const QList<qint64>& labels, const QString& document)
+{
+    const qint64 report = nextReturn_++;
+    exec(QStringLiteral("INSERT INTO QUARN_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, NOTA_ENTRADA,"
+                        " SERIE, ESPECIE, CODIGO_CLIENTE, DATA_ENTRADA)"
+                        " VALUES (:ID, 1, :NOTA, '1', 'NFE', 1, '2026-03-04 10:00:00')"),
+         {{"ID", report}, {"NOTA", 4500 + report}});
+    exec(QStringLiteral("INSERT INTO QUARN_VEN.BOLETIM_OCORRENCIA_DEV (ID_BOLETIM_OCORRENCIA_DEV, DATA, CODIGO_CLIENTE,"
+                        " SEQUENCIAL_PEDIDO, OPERACAO, GERA_RECEPCAO_FISICA, SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA)"
+                        " VALUES (:ID, '2026-03-04 09:00:00', 1, 1, 'P', 1, :ID, 1)"),
+         {{"ID", report}});
+    exec(QStringLiteral("INSERT INTO QUARN_VEN.LOTE_DEVOLUCAO (ID_LOTE_DEVOLUCAO, ID_BOLETIM_OCORRENCIA_DEV, DATA)"
+                        " VALUES (:ID, :ID, '2026-03-04 10:00:00')"),
+         {{"ID", report}});
+    for (qint64 label : labels) {
+        exec(QStringLiteral("INSERT INTO QUARN_VEN.ITEM_LOTE_DEVOLUCAO (ID_ITEM_LOTE_DEVOLUCAO, ID_LOTE_DEVOLUCAO)"
+                            " VALUES (:ITEM, :LOTE)"),
+             {{"ITEM", label}, {"LOTE", report}});
+        exec(QStringLiteral("UPDATE QUARN_PCP.LOTE_ENTRADA SET ID_ITEM_LOTE_DEVOLUCAO = :ITEM, EXPEDIDO = 0,"
+                            " ID_ITEM_PEDIDO_LOTE = NULL WHERE ID_LOTE_ENTRADA = :ITEM"),
+             {{"ITEM", label}});
+    }
+    const qint64 record = block(labels, document);
+    exec(QStringLiteral("UPDATE QUARN_PCP.BLOQUEIO_LOTE_ENTRADA SET ID_BOLETIM_OCORRENCIA_DEV = :BO"
+                        " WHERE ID_BLOQUEIO_LOTE_ENTRADA = :R"),
+         {{"BO", report}, {"R", record}});
+    return record;
+}
+
 void BlockFixture::unblock(const QList<qint64>& labels)
 {
     fillKey(1, labels);

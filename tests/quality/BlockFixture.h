@@ -40,6 +40,10 @@ public:
     void fillKey(int key, const QList<qint64>& ids);
     // Blocks the labels under a new record, as the block dialog writes it; returns the record's id.
     qint64 block(const QList<qint64>& labels, const QString& document, const QString& observacao = {});
+    // A return: an occurrence report of order 1 with its entry note (number 4500 + report, species
+    // "NFE", series "1"), whose return lot brought the labels back, and the labels blocked under a
+    // record carrying the report, as the return's reception leaves them. Returns the record's id.
+    qint64 blockReturn(const QList<qint64>& labels, const QString& document);
     // Unblocks the labels from the labels tab: no record, the release reason.
     void unblock(const QList<qint64>& labels);
 
@@ -65,6 +69,7 @@ private:
     PlantScratch plant_;
     std::unique_ptr<engine::Database> db_;
     qint64 nextLabel_ = 1;
+    qint64 nextReturn_ = 1;
 };
 
 // Records every message and answers confirmations with `answer`.

@@ -6,6 +6,7 @@
 #include "MaskedDateEdit.h"
 #include "RadioGroup.h"
 #include "SelectionBar.h"
+#include "TF_BloqueioProducaoDetalheDevolucao.h"
 #include "WorkbenchWidgets.h"
 
 #include <DatabaseRoutines.h>
@@ -203,6 +204,8 @@ ReturnsPage::ReturnsPage(WorkbenchShell& shell, QWidget* parent) : WorkbenchPage
     connect(selectionBar->invert(), &QToolButton::clicked, this, slot([](ReturnsPage* p) { p->MarcarDevolucoes(2); }));
     connect(selectionBar->exportExcel(), &QToolButton::clicked, this,
             slot([](ReturnsPage* p) { p->SpeedButton10Click(); }));
+    connect(Spb_DetalhesDevolucaoBloqueio, &QToolButton::clicked, this,
+            slot([](ReturnsPage* p) { p->Spb_DetalhesDevolucaoBloqueioClick(); }));
     connect(Grid_Devolucao, &ui::DataGrid::tickChanged, this, slot([](ReturnsPage* p) { p->updateTotals(); }));
 }
 
@@ -452,4 +455,13 @@ QString ReturnsPage::currentDocument() const
 void ReturnsPage::SpeedButton10Click()
 {
     exportGrid();
+}
+
+void ReturnsPage::Spb_DetalhesDevolucaoBloqueioClick()
+{
+    if (!Grid_Devolucao->hasRows())
+        return;
+    const QVariant id = Grid_Devolucao->currentValue(QStringLiteral("ID_BLOQUEIO_LOTE_ENTRADA"));
+    if (TF_BloqueioProducaoDetalheDevolucao::openForRecord(this, id) == QDialog::Accepted)
+        shell_.searchAgain();
 }

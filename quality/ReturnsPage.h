@@ -54,6 +54,8 @@ public:
     // Selection bar: 0 ticks the unticked rows, 1 unticks every row, 2 inverts.
     void MarcarDevolucoes(int modo);
     void SpeedButton10Click();
+    // Opens the current record in the return block detail; searches again after a release.
+    void Spb_DetalhesDevolucaoBloqueioClick();
 
     RadioGroup* RdG_SituacaoDevolucao = nullptr;
     DateRangeFilter* periodo = nullptr;

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -471,6 +472,28 @@ TEST_P(ReturnsTab, toolbarReleaseOfOneTickedReturnShowsItsDocument)
     EXPECT_EQ(values("RESULTADO").last(), QStringLiteral("Liberado Integral"));
     EXPECT_EQ(values("SITUACAO_DESCRICAO").last(), QStringLiteral("Analisado"));
     EXPECT_EQ(values("PESO_ETIQUETAS").last(), QStringLiteral("60,000"));
+}
+
+// The details button opens the current return in its detail; leaving it does not search again.
+TEST_P(ReturnsTab, detailsOpenTheCurrentReturn)
+{
+    openPage(0);
+    ASSERT_TRUE(enabled("Spb_DetalhesDevolucaoBloqueio"));
+    const int last = grid()->model()->listRowCount() - 1;
+    grid()->setCurrentListRow(last);
+    const QString document = grid()->currentValue(QStringLiteral("NUMERO_DOCUMENTO")).toString();
+    grid()->model()->setTicked(0, true);
+    QString shown, caption;
+    whenModalShown([&](QWidget* modal) {
+        caption = modal->windowTitle();
+        if (auto* edit = modal->findChild<QLineEdit*>(QStringLiteral("Edt_NumeroDocumento")))
+            shown = edit->text();
+        static_cast<QDialog*>(modal)->reject();
+    });
+    click("Spb_DetalhesDevolucaoBloqueio");
+    EXPECT_EQ(caption, QStringLiteral("Detalhes Bloqueio"));
+    EXPECT_EQ(shown, document);
+    EXPECT_EQ(grid()->model()->checkedRows().size(), 1) << "no new search after leaving";
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ReturnsTab, testing::ValuesIn(kBackends));

@@ -1,0 +1,450 @@
+#include "LabelInquirySql.h"
+
+#include <QStringList>
+
+namespace inquirysql {
+
+namespace {
+
+// Oracle drops a null operand of ||; PostgreSQL and SQLite null the whole text. Every part of
+// a card line goes through one of these so a missing value only leaves its part empty.
+QString s(const char* column)
+{
+    return QStringLiteral("COALESCE(%1, '')").arg(QLatin1String(column));
+}
+
+QString n(const char* column)
+{
+    return QStringLiteral("COALESCE(CAST(%1 AS VARCHAR(40)), '')").arg(QLatin1String(column));
+}
+
+QString lit(const char* text)
+{
+    return u'\'' + QString::fromUtf8(text) + u'\'';
+}
+
+// "code - name" of a warehouse, chamber, reason and the like.
+QString pair(const char* prefix, const char* code, const char* name, const char* separator = " - ")
+{
+    return lit(prefix) + QStringLiteral(" || ") + n(code) + QStringLiteral(" || ") + lit(separator) +
+           QStringLiteral(" || ") + s(name);
+}
+
+QString labelled(const char* prefix, const QString& value)
+{
+    return lit(prefix) + QStringLiteral(" || ") + value;
+}
+
+// The label ids of the number: current and reversed labels, each table read through its number
+// index. Every history branch starts here, so none of them walks a big table.
+const char* const kLabels =
+    "ETQ AS (\n"
+    "  SELECT LE.ID_LOTE_ENTRADA, 0 AS ESTORNADA, LE.ID_TABELA_PCP, LE.SEQUENCIAL_PRODUTO,\n"
+    "         LE.CODIGO_ALMOXARIFADO, LE.ID_LINHA_PRODUCAO, LE.DATA_MOVIMENTACAO_SAIDA,\n"
+    "         COALESCE(LE.DATA_ETIQUETA, IT.DATA_EMISSAO) AS DATA_EMISSAO,\n"
+    "         LE.ID_ITEM_PEDIDO_LOTE, LE.ID_ITEM_RECEPCAO_PRODUTO, LE.ID_ITEM_LOTE_DEVOLUCAO,\n"
+    "         NULL AS DATA_ESTORNO, NULL AS USUARIO_ESTORNO, NULL AS ID_MOTIVO_ESTORNO,\n"
+    "         NULL AS ID_RECEPCAO_ESTORNO, NULL AS ID_BOLETIM_ESTORNO\n"
+    "    FROM QUARN_PCP.LOTE_ENTRADA LE\n"
+    "    LEFT JOIN QUARN_PCP.ITEM_TABELA_PCP IT\n"
+    "      ON IT.ID_TABELA_PCP = LE.ID_TABELA_PCP AND IT.SEQUENCIAL_PRODUTO = LE.SEQUENCIAL_PRODUTO\n"
+    "   WHERE LE.NUMERO_CAIXA = :numero_caixa\n"
+    "  UNION ALL\n"
+    "  SELECT LE.ID_LOTE_ENTRADA, 1, LE.ID_TABELA_PCP, LE.SEQUENCIAL_PRODUTO,\n"
+    "         LE.CODIGO_ALMOXARIFADO, LE.ID_LINHA_PRODUCAO, LE.DATA_MOVIMENTACAO_SAIDA,\n"
+    "         COALESCE(LE.DATA_ETIQUETA, IT.DATA_EMISSAO),\n"
+    "         LE.ID_ITEM_PEDIDO_LOTE, LE.ID_ITEM_RECEPCAO_PRODUTO, LE.ID_ITEM_LOTE_DEVOLUCAO,\n"
+    "         LE.DATA_ESTORNO, LE.USUARIO_ESTORNO, LE.ID_MOTIVO_ESTORNO,\n"
+    "         LE.ID_RECEPCAO_PRODUTO, LE.ID_BOLETIM_OCORRENCIA_DEV\n"
+    "    FROM QUARN_PCP.LOTE_ENTRADA_ESTORNO LE\n"
+    "    LEFT JOIN QUARN_PCP.ITEM_TABELA_PCP IT\n"
+    "      ON IT.ID_TABELA_PCP = LE.ID_TABELA_PCP AND IT.SEQUENCIAL_PRODUTO = LE.SEQUENCIAL_PRODUTO\n"
+    "   WHERE LE.NUMERO_CAIXA = :numero_caixa)";
+
+// One kind of history card. `ordem` places it in a label's life when date and label tie, so a
+// block and its unblock in the same second number in that order.
+struct Card
+{
+    const char* operacao;
+    const char* status;
+    int cor;
+    int ordem;
+    QString data;
+    QString linhas[6]; // empty: the line holds a single blank
+    QString from;      // joins after "FROM ETQ E" and the WHERE clause, if any
+};
+
+// An invoice's posted entry invoice found by number, series and supplier.
+const char* const kPostedInvoice =
+    "SELECT 1 FROM QUARN_MAT.NOTA_ENTRADA NP\n"
+    "     WHERE NP.NOTA_ENTRADA = R.NUMERO_NOTA_ENTRADA AND NP.SERIE = R.SERIE_NOTA_ENTRADA\n"
+    "       AND NP.ID_ENTIDADE = R.ID_ENTIDADE AND NP.ESCRITURADA = 1";
+
+const char* const kReception = " JOIN QUARN_VEN.ITEM_RECEPCAO_PRODUTO IR\n"
+                               "   ON IR.ID_ITEM_RECEPCAO_PRODUTO = E.ID_ITEM_RECEPCAO_PRODUTO\n"
+                               " JOIN QUARN_VEN.RECEPCAO_PRODUTO R ON R.ID_RECEPCAO_PRODUTO = IR.ID_RECEPCAO_PRODUTO\n"
+                               " LEFT JOIN QUARN_VEN.ENTIDADE EN ON EN.ID_ENTIDADE = R.ID_ENTIDADE\n";
+
+const char* const kShipped = " JOIN QUARN_VEN.ITEM_PEDIDO_LOTE IPL ON IPL.ID_ITEM_PEDIDO_LOTE = E.ID_ITEM_PEDIDO_LOTE\n"
+                             " JOIN QUARN_VEN.PEDIDO P ON P.SEQUENCIAL_PEDIDO = IPL.SEQUENCIAL_PEDIDO\n"
+                             " LEFT JOIN QUARN_VEN.CATEGORIA CT ON CT.ID_CATEGORIA = P.ID_CATEGORIA\n"
+                             " LEFT JOIN QUARN_FIN.CLIENTE C ON C.CODIGO_CLIENTE = P.CODIGO_CLIENTE\n";
+
+const char* const kReversed = " LEFT JOIN QUARN_MAT.ALMOXARIFADO A ON A.CODIGO_ALMOXARIFADO = E.CODIGO_ALMOXARIFADO\n";
+
+// The first six disqualification reasons of each label, oldest first, and its latest anomaly.
+const char* const kDisqualified =
+    " JOIN (SELECT HA.ID_LOTE_ENTRADA, MAX(HA.DATA) AS DATA,\n"
+    "              MAX(CASE WHEN HA.N = 1 THEN HA.MOTIVO END) AS M1, MAX(CASE WHEN HA.N = 2 THEN HA.MOTIVO END) AS "
+    "M2,\n"
+    "              MAX(CASE WHEN HA.N = 3 THEN HA.MOTIVO END) AS M3, MAX(CASE WHEN HA.N = 4 THEN HA.MOTIVO END) AS "
+    "M4,\n"
+    "              MAX(CASE WHEN HA.N = 5 THEN HA.MOTIVO END) AS M5, MAX(CASE WHEN HA.N = 6 THEN HA.MOTIVO END) AS M6\n"
+    "         FROM (SELECT H.ID_LOTE_ENTRADA, H.DATA, COALESCE(MD.DESCRICAO, H.SIGLA) AS MOTIVO,\n"
+    "                      ROW_NUMBER() OVER (PARTITION BY H.ID_LOTE_ENTRADA\n"
+    "                                         ORDER BY H.DATA, H.ID_HISTORICO_ANOMALIA) AS N\n"
+    "                 FROM ETQ EH\n"
+    "                 JOIN QUARN_PCP.HISTORICO_ANOMALIA_QUARTOS H ON H.ID_LOTE_ENTRADA = EH.ID_LOTE_ENTRADA\n"
+    "                 LEFT JOIN QUARN_PEC.MOTIVO_DESCLASSIFICACAO MD ON MD.SIGLA = H.SIGLA) HA\n"
+    "        GROUP BY HA.ID_LOTE_ENTRADA) DQ ON DQ.ID_LOTE_ENTRADA = E.ID_LOTE_ENTRADA\n";
+
+QString reason(int k)
+{
+    return QStringLiteral("CASE WHEN DQ.M%1 IS NULL THEN ' ' ELSE 'Motivo - ' || DQ.M%1 END").arg(k);
+}
+
+QList<Card> cards()
+{
+    const QString user = labelled("Usuário: ", s("E.USUARIO_ESTORNO"));
+    const QString warehouse = pair("Almoxarifado: ", "E.CODIGO_ALMOXARIFADO", "A.NOME");
+    const QString receptionNumber = labelled("Recepção Nro: ", n("R.ID_RECEPCAO_PRODUTO"));
+    const QString category = pair("Categoria: ", "P.ID_CATEGORIA", "CT.DESCRICAO");
+    const QString client = pair("Cliente: ", "P.CODIGO_CLIENTE", "C.RAZAO_SOCIAL");
+    const QString noPostedInvoice = QStringLiteral("NOT EXISTS (%1)").arg(QLatin1String(kPostedInvoice));
+    QList<Card> list;
+
+    // Where the label came from.
+    list << Card{"Produção",
+                 "Produzida",
+                 0,
+                 1,
+                 "E.DATA_EMISSAO",
+                 {labelled("O.P.: ", n("E.ID_TABELA_PCP")),
+                  pair("Linha de Produção: ", "LP.ID_LINHA_PRODUCAO", "LP.DESCRICAO"),
+                  labelled("Descrição: ", s("T.DESCRICAO")), pair("Família: ", "F.CODIGO_FAMILIA", "F.DESCRICAO")},
+                 " LEFT JOIN QUARN_PCP.TABELA_PCP T ON T.ID_TABELA_PCP = E.ID_TABELA_PCP\n"
+                 " LEFT JOIN QUARN_PCP.LINHA_PRODUCAO LP\n"
+                 "   ON LP.ID_LINHA_PRODUCAO = COALESCE(E.ID_LINHA_PRODUCAO, T.ID_LINHA_PRODUCAO)\n"
+                 " LEFT JOIN QUARN_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = E.SEQUENCIAL_PRODUTO\n"
+                 " LEFT JOIN QUARN_PCP.FAMILIA_PRODUTO F ON F.ID_FAMILIA_PRODUTO = PR.ID_FAMILIA_PRODUTO\n"
+                 " WHERE E.ID_TABELA_PCP IS NOT NULL AND E.ID_ITEM_RECEPCAO_PRODUTO IS NULL\n"
+                 "   AND E.ID_ITEM_LOTE_DEVOLUCAO IS NULL AND E.ID_RECEPCAO_ESTORNO IS NULL\n"
+                 "   AND E.ID_BOLETIM_ESTORNO IS NULL"};
+    list << Card{"Recepção",
+                 "Recepcionada",
+                 0,
+                 1,
+                 "E.DATA_EMISSAO",
+                 {labelled("Nota Fiscal: ", s("N.ESPECIE") + " || ' - ' || " + n("N.NOTA_ENTRADA") +
+                                                " || ' - Série: ' || " + s("N.SERIE")),
+                  pair("Categoria: ", "R.ID_CATEGORIA", "RC.DESCRICAO"),
+                  pair("Fornecedor: ", "R.ID_ENTIDADE", "EN.NOME"), receptionNumber},
+                 QString::fromLatin1(kReception) +
+                     " LEFT JOIN QUARN_VEN.CATEGORIA RC ON RC.ID_CATEGORIA = R.ID_CATEGORIA\n"
+                     " JOIN QUARN_MAT.NOTA_ENTRADA N ON N.NOTA_ENTRADA = R.NUMERO_NOTA_ENTRADA\n"
+                     "  AND N.SERIE = R.SERIE_NOTA_ENTRADA AND N.ID_ENTIDADE = R.ID_ENTIDADE AND N.ESCRITURADA = 1\n"};
+    list << Card{
+        "Recepção",
+        "Recepcionada",
+        0,
+        1,
+        "E.DATA_EMISSAO",
+        {lit("Nota Fiscal: "), lit("Categoria: "), pair("Fornecedor: ", "R.ID_ENTIDADE", "EN.NOME"), receptionNumber},
+        QString::fromLatin1(kReception) + " WHERE R.SEQUENCIAL_NOTA_SAIDA IS NULL AND " + noPostedInvoice};
+    list << Card{
+        "Recepção - NFe Cancelada",
+        "Recepcionada",
+        0,
+        1,
+        "E.DATA_EMISSAO",
+        {labelled("Nota Fiscal: ", n("NS.NOTA_SAIDA") + " || ' Série: ' || " + s("NS.SERIE")), category,
+         pair("Cliente: ", "R.ID_ENTIDADE", "EN.NOME"), receptionNumber,
+         labelled("Data Cancelamento: ", QStringLiteral("COALESCE(TO_CHAR(NS.DATA_CANCELAMENTO, 'DD/MM/YYYY'), '')"))},
+        QString::fromLatin1(kReception) +
+            " LEFT JOIN QUARN_VEN.NOTA_SAIDA NS ON NS.SEQUENCIAL_NOTA_SAIDA = R.SEQUENCIAL_NOTA_SAIDA\n"
+            " LEFT JOIN QUARN_VEN.PEDIDO P ON P.SEQUENCIAL_NOTA_SAIDA = R.SEQUENCIAL_NOTA_SAIDA\n"
+            " LEFT JOIN QUARN_VEN.CATEGORIA CT ON CT.ID_CATEGORIA = P.ID_CATEGORIA\n"
+            " WHERE R.SEQUENCIAL_NOTA_SAIDA IS NOT NULL AND " +
+            noPostedInvoice};
+    list << Card{
+        "Devolução",
+        "Devolvida",
+        0,
+        1,
+        "E.DATA_EMISSAO",
+        {labelled("Nota Fiscal: ",
+                  s("N.ESPECIE") + " || ' - ' || " + n("N.NOTA_ENTRADA") + " || ' - Série: ' || " + s("N.SERIE")),
+         lit("Categoria: "), pair("Cliente: ", "COALESCE(N.CODIGO_CLIENTE, BO.CODIGO_CLIENTE)", "C.RAZAO_SOCIAL"),
+         labelled("B.O.: ", n("BO.ID_BOLETIM_OCORRENCIA_DEV"))},
+        " JOIN QUARN_VEN.ITEM_LOTE_DEVOLUCAO ILD ON ILD.ID_ITEM_LOTE_DEVOLUCAO = E.ID_ITEM_LOTE_DEVOLUCAO\n"
+        " JOIN QUARN_VEN.LOTE_DEVOLUCAO LD ON LD.ID_LOTE_DEVOLUCAO = ILD.ID_LOTE_DEVOLUCAO\n"
+        " JOIN QUARN_VEN.BOLETIM_OCORRENCIA_DEV BO ON BO.ID_BOLETIM_OCORRENCIA_DEV = LD.ID_BOLETIM_OCORRENCIA_DEV\n"
+        " LEFT JOIN QUARN_MAT.NOTA_ENTRADA N ON N.SEQUENCIAL_NOTA_ENTRADA = BO.SEQUENCIAL_NOTA_ENTRADA\n"
+        " LEFT JOIN QUARN_FIN.CLIENTE C ON C.CODIGO_CLIENTE = COALESCE(N.CODIGO_CLIENTE, BO.CODIGO_CLIENTE)\n"};
+
+    // What happened to it since.
+    list << Card{"Desclassificação Quartos",
+                 "Quarto Desclassificado",
+                 2,
+                 2,
+                 "DATE(DQ.DATA)",
+                 {reason(1), reason(2), reason(3), reason(4), reason(5), reason(6)},
+                 QString::fromLatin1(kDisqualified)};
+    const char* const blockJoins =
+        " JOIN QUARN_PCP.HIST_BLOQUEIO_LOTE_ENTRADA H ON H.ID_LOTE_ENTRADA = E.ID_LOTE_ENTRADA\n"
+        " LEFT JOIN QUARN_PCP.SETOR_INDUSTRIA S ON S.ID_SETOR_INDUSTRIA = H.ID_SETOR_INDUSTRIA\n"
+        " LEFT JOIN QUARN_PCP.MOTIVO_BLOQUEIO M ON M.ID_MOTIVO_BLOQUEIO = H.ID_MOTIVO_BLOQUEIO\n";
+    const QString blockUser = labelled("Usuário: ", s("H.USUARIO"));
+    const QString sector = pair("Setor Responsável: ", "S.CODIGO_SETOR", "S.DESCRICAO");
+    list << Card{"Produção Bloqueada",
+                 "Bloqueada",
+                 1,
+                 3,
+                 "H.DATA_OPERACAO",
+                 {{}, {}, blockUser, {}, sector, pair("Motivo Bloqueio: ", "M.CODIGO_MOTIVO_BLOQUEIO", "M.DESCRICAO")},
+                 QString::fromLatin1(blockJoins) + " WHERE H.BLOQUEADO = 1"};
+    list << Card{
+        "Produção Desbloqueada",
+        "Desbloqueada",
+        0,
+        4,
+        "H.DATA_OPERACAO",
+        {{}, {}, blockUser, {}, sector, pair("Motivo Desbloqueio: ", "M.CODIGO_MOTIVO_BLOQUEIO", "M.DESCRICAO")},
+        QString::fromLatin1(blockJoins) + " WHERE H.BLOQUEADO = 0"};
+    list << Card{"Reclassificação",
+                 "Reclassificado",
+                 0,
+                 5,
+                 "COALESCE(TL.DATA_FECHAMENTO, TL.DATA)",
+                 {labelled("Transformação Loja: ", n("TL.ID_TRANSFORMACAO_LOJA")),
+                  pair("Almoxarifado Destino: ", "TL.CODIGO_ALMOXARIFADO_DESTINO", "AD.NOME"),
+                  pair("Produto Destino: ", "PO.CODIGO_PRODUTO", "SUBSTR(PO.DESCRICAO, 1, 60)"),
+                  {},
+                  labelled("Quantidade de Peças: ", n("ITL.QUANTIDADE_PECAS_CONFERIDA"))},
+                 " JOIN QUARN_MAT.ITEM_TRANSFORMACAO_LOJA ITL ON ITL.ID_LOTE_ENTRADA = E.ID_LOTE_ENTRADA\n"
+                 " JOIN QUARN_MAT.TRANSFORMACAO_LOJA TL ON TL.ID_TRANSFORMACAO_LOJA = ITL.ID_TRANSFORMACAO_LOJA\n"
+                 " LEFT JOIN QUARN_MAT.ALMOXARIFADO AD ON AD.CODIGO_ALMOXARIFADO = TL.CODIGO_ALMOXARIFADO_DESTINO\n"
+                 " LEFT JOIN QUARN_VEN.PRODUTO PO ON PO.SEQUENCIAL_PRODUTO = TL.SEQUENCIAL_PRODUTO_ORIGEM\n"};
+    list << Card{"Expedição",
+                 "Expedida",
+                 0,
+                 6,
+                 "IPL.DATA_MOVIMENTACAO",
+                 {labelled("Pedido Nro: ", n("P.SEQUENCIAL_PEDIDO")),
+                  category,
+                  client,
+                  {},
+                  labelled("Usuário: ", s("IPL.USUARIO_CRIACAO"))},
+                 QString::fromLatin1(kShipped)};
+    list << Card{"Faturamento",
+                 "Vendida",
+                 2,
+                 7,
+                 "COALESCE(NF.DATA_CRIACAO, P.DATA_FATURAMENTO, NS.DATA_EMISSAO)",
+                 {labelled("Nota Fiscal: ", s("NS.ESPECIE") + " || ' - ' || " + n("NS.NOTA_SAIDA") +
+                                                " || ' - Série: ' || " + s("NS.SERIE")),
+                  category, client, labelled("Pedido Nro: ", n("P.SEQUENCIAL_PEDIDO"))},
+                 QString::fromLatin1(kShipped) +
+                     " JOIN QUARN_VEN.NOTA_SAIDA NS ON NS.SEQUENCIAL_NOTA_SAIDA = P.SEQUENCIAL_NOTA_SAIDA\n"
+                     " LEFT JOIN QUARN_VEN.NFE NF ON NF.SEQUENCIAL_NOTA_SAIDA = NS.SEQUENCIAL_NOTA_SAIDA\n"};
+    list << Card{"Requisição",
+                 "Requisitada",
+                 2,
+                 8,
+                 "RQ.DATA_MOVIMENTACAO",
+                 {labelled("Nro Requisição: ", n("RQ.ID_REQUISICAO_PRODUTO")), labelled("Usuário: ", s("RI.USUARIO"))},
+                 " JOIN QUARN_VEN.REQUISICAO_PRODUTO_ITEM RI ON RI.ID_LOTE_ENTRADA = E.ID_LOTE_ENTRADA\n"
+                 " JOIN QUARN_VEN.REQUISICAO_PRODUTO RQ ON RQ.ID_REQUISICAO_PRODUTO = RI.ID_REQUISICAO_PRODUTO\n"};
+    list << Card{
+        "Consumo em O.P.",
+        "Consumida Produção",
+        2,
+        9,
+        "PD.DATA_MOVIMENTACAO",
+        {labelled("O.P.: ", n("PD.ID_ORDEM_PRODUCAO")),
+         pair("Linha de Produção: ", "OP.ID_LINHA_PRODUCAO", "LP.DESCRICAO"),
+         labelled("Descrição: ", s("OP.DESCRICAO")), pair("Família: ", "F.CODIGO_FAMILIA", "F.DESCRICAO"),
+         labelled("Usuário: ", s("PD.USUARIO")),
+         labelled("Data Movimentação: ",
+                  QStringLiteral("COALESCE(TO_CHAR(E.DATA_MOVIMENTACAO_SAIDA, 'DD/MM/YYYY HH24:MI:SS'), '')"))},
+        " JOIN QUARN_PEC.PESAGEM_DESOSSA PD ON PD.ID_LOTE_ENTRADA = E.ID_LOTE_ENTRADA\n"
+        " LEFT JOIN QUARN_PCP.ORDEM_PRODUCAO OP ON OP.ID_ORDEM_PRODUCAO = PD.ID_ORDEM_PRODUCAO\n"
+        " LEFT JOIN QUARN_PCP.LINHA_PRODUCAO LP ON LP.ID_LINHA_PRODUCAO = OP.ID_LINHA_PRODUCAO\n"
+        " LEFT JOIN QUARN_PCP.FAMILIA_PRODUTO F ON F.ID_FAMILIA_PRODUTO = OP.ID_FAMILIA_PRODUTO\n"};
+    list << Card{"Cancelada em Inventário",
+                 "Cancelada",
+                 1,
+                 10,
+                 "COALESCE(I.DATA_FIM_CONTAGEM, I.DATA_INICIO_CONTAGEM)",
+                 {labelled("Nro Inventário: ", n("I.ID_INVENTARIO")),
+                  pair("Almoxarifado: ", "I.CODIGO_ALMOXARIFADO", "AI.NOME")},
+                 " JOIN QUARN_PCP.INVENTARIO_CANCELADAS IC ON IC.ID_LOTE_ENTRADA = E.ID_LOTE_ENTRADA\n"
+                 " JOIN QUARN_MAT.INVENTARIO I ON I.ID_INVENTARIO = IC.ID_INVENTARIO\n"
+                 " LEFT JOIN QUARN_MAT.ALMOXARIFADO AI ON AI.CODIGO_ALMOXARIFADO = I.CODIGO_ALMOXARIFADO\n"};
+
+    // The label's end as a reversed label, by what it had come from.
+    list << Card{"Estorno Produção",
+                 "Estornada",
+                 1,
+                 11,
+                 "E.DATA_ESTORNO",
+                 {user,
+                  pair("Motivo: ", "E.ID_MOTIVO_ESTORNO", "ME.DESCRICAO"),
+                  warehouse,
+                  {},
+                  pair("OP: ", "E.ID_TABELA_PCP", "T.DESCRICAO")},
+                 QString::fromLatin1(kReversed) +
+                     " LEFT JOIN QUARN_PCP.MOTIVO_ESTORNO_PRODUCAO ME ON ME.ID_MOTIVO_ESTORNO = E.ID_MOTIVO_ESTORNO\n"
+                     " LEFT JOIN QUARN_PCP.TABELA_PCP T ON T.ID_TABELA_PCP = E.ID_TABELA_PCP\n"
+                     " WHERE E.ESTORNADA = 1 AND E.ID_RECEPCAO_ESTORNO IS NULL AND E.ID_BOLETIM_ESTORNO IS NULL"};
+    list << Card{
+        "Excluída - Devolução Física",
+        "Excluída",
+        1,
+        11,
+        "E.DATA_ESTORNO",
+        {user, warehouse, labelled("B.O.: ", n("E.ID_BOLETIM_ESTORNO")),
+         pair("Cliente: ", "BO.CODIGO_CLIENTE", "C.RAZAO_SOCIAL", "-")},
+        QString::fromLatin1(kReversed) +
+            " LEFT JOIN QUARN_VEN.BOLETIM_OCORRENCIA_DEV BO ON BO.ID_BOLETIM_OCORRENCIA_DEV = E.ID_BOLETIM_ESTORNO\n"
+            " LEFT JOIN QUARN_FIN.CLIENTE C ON C.CODIGO_CLIENTE = BO.CODIGO_CLIENTE\n"
+            " WHERE E.ESTORNADA = 1 AND E.ID_BOLETIM_ESTORNO IS NOT NULL"};
+    list << Card{"Excluída - Recepção de Produtos",
+                 "Excluída",
+                 1,
+                 11,
+                 "E.DATA_ESTORNO",
+                 {user, warehouse, labelled("Recepção Nro.: ", n("E.ID_RECEPCAO_ESTORNO")),
+                  pair("Fornecedor: ", "R.ID_ENTIDADE", "EN.NOME", "-")},
+                 QString::fromLatin1(kReversed) +
+                     " LEFT JOIN QUARN_VEN.RECEPCAO_PRODUTO R ON R.ID_RECEPCAO_PRODUTO = E.ID_RECEPCAO_ESTORNO\n"
+                     " LEFT JOIN QUARN_VEN.ENTIDADE EN ON EN.ID_ENTIDADE = R.ID_ENTIDADE\n"
+                     " WHERE E.ESTORNADA = 1 AND E.ID_RECEPCAO_ESTORNO IS NOT NULL"};
+    return list;
+}
+
+QString branch(const Card& c)
+{
+    QString sql = QStringLiteral("SELECT %1 AS OPERACAO, %2 AS DATA_OPERACAO").arg(lit(c.operacao), c.data);
+    for (int k = 0; k < 6; ++k)
+        sql += QStringLiteral(",\n       %1 AS LINHA_%2")
+                   .arg(c.linhas[k].isEmpty() ? QStringLiteral("' '") : c.linhas[k])
+                   .arg(k + 1);
+    sql += QStringLiteral(",\n       E.ID_LOTE_ENTRADA, %1 AS STATUS, %2 AS COR, %3 AS ORDEM\n  FROM ETQ E\n")
+               .arg(lit(c.status))
+               .arg(c.cor)
+               .arg(c.ordem);
+    return sql + c.from;
+}
+
+} // namespace
+
+QString labelQuery()
+{
+    // Columns of one branch; %1 is the label table's alias LE either way.
+    auto columns = [](bool reversed) {
+        return QStringLiteral(
+                   "SELECT SUBSTR(CAST(PR.CODIGO_PRODUTO AS VARCHAR(20)) || ' - ' || PR.DESCRICAO, 1, 200) AS "
+                   "DESCRICAO,\n"
+                   "       CASE WHEN PL.ID_PARAMETRO_LOTE IS NOT NULL\n"
+                   "            THEN PL.NUMERO_LOTE || ' - ' || COALESCE(PL.DESCRICAO, '') END AS NUMERO_LOTE,\n"
+                   "       LE.QUANTIDADE, LE.TARA_TOTAL, LE.PESO + COALESCE(LE.TARA_TOTAL, 0) AS PESO_BRUTO,\n"
+                   "       LE.PESO AS PESO_LIQUIDO,\n"
+                   "       CAST(AL.CODIGO_ALMOXARIFADO AS VARCHAR(20)) || ' - ' || AL.NOME AS ALMOXARIFADO,\n"
+                   "       CA.DESCRICAO AS CAMARA, EA.DESCRICAO AS ENDERECO, LE.ID_TABELA_PCP, LE.CODIGO_SIF,\n"
+                   "       COALESCE(LE.DATA_ABATE, LE.DATA_PRODUCAO) AS DATA_PRODUCAO,\n"
+                   "       TO_CHAR(COALESCE(LE.DATA_ETIQUETA, IT.DATA_EMISSAO), 'DD/MM/YYYY HH24:MI:SS') AS "
+                   "DATA_ETIQUETA,\n"
+                   "       LE.DATA_VALIDADE, LE.ID_PALLET,\n"
+                   "       CASE PA.SITUACAO WHEN 'I' THEN 'INCOMPLETO' WHEN 'E' THEN 'ENCERRADO'\n"
+                   "                        WHEN 'C' THEN 'COMPLETO' END AS SITUACAO_PALLET,\n"
+                   "       LE.ID_LOTE_ENTRADA, LE.NUMERO_CAIXA,\n") +
+               (reversed
+                    ? QStringLiteral("       NULL, 1, LE.DATA_ESTORNO,\n"
+                                     "       CAST(ME.ID_MOTIVO_ESTORNO AS VARCHAR(20)) || ' - ' || ME.DESCRICAO,\n"
+                                     "       COALESCE(LE.ID_RECEPCAO_PRODUTO, IR.ID_RECEPCAO_PRODUTO),\n"
+                                     "       LE.ID_BOLETIM_OCORRENCIA_DEV\n")
+                    // The label's own origin, else the greatest final origin of its live quartering.
+                    : QStringLiteral(
+                          "       COALESCE(LE.PROCEDENCIA,\n"
+                          "                (SELECT MAX(CASE WHEN Q.BANDA = 1\n"
+                          "                                 THEN COALESCE(RA.PROCEDENCIA_FINAL, LA.ID_DESTINO_ABATE)\n"
+                          "                                 ELSE COALESCE(RA.PROCEDENCIA_FINAL_B, "
+                          "RA.PROCEDENCIA_FINAL,\n"
+                          "                                               LA.ID_DESTINO_ABATE) END)\n"
+                          "                   FROM QUARN_PCP.QUARTEIO Q\n"
+                          "                   JOIN QUARN_PEC.REGISTRO_ABATE RA ON RA.ID_REGISTRO_ABATE = "
+                          "Q.ID_REGISTRO_ABATE\n"
+                          "                   JOIN QUARN_PEC.LOTE_ABATE LA ON LA.ID_LOTE_ABATE = RA.ID_LOTE_ABATE\n"
+                          "                  WHERE Q.ID_LOTE_ENTRADA = LE.ID_LOTE_ENTRADA AND Q.DATA_ESTORNO IS "
+                          "NULL)) AS ID_DESTINO_ABATE,\n"
+                          "       0 AS ESTORNADA, NULL AS DATA_ESTORNO, NULL AS MOTIVO_ESTORNO,\n"
+                          "       IR.ID_RECEPCAO_PRODUTO, LD.ID_BOLETIM_OCORRENCIA_DEV\n"));
+    };
+    const QString joins = QStringLiteral(
+        "  JOIN QUARN_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = LE.SEQUENCIAL_PRODUTO\n"
+        "  JOIN QUARN_MAT.ALMOXARIFADO AL ON AL.CODIGO_ALMOXARIFADO = LE.CODIGO_ALMOXARIFADO\n"
+        "  LEFT JOIN QUARN_PCP.ITEM_TABELA_PCP IT\n"
+        "    ON IT.ID_TABELA_PCP = LE.ID_TABELA_PCP AND IT.SEQUENCIAL_PRODUTO = LE.SEQUENCIAL_PRODUTO\n"
+        "  LEFT JOIN QUARN_PCP.PARAMETRO_LOTE PL ON PL.ID_PARAMETRO_LOTE = LE.ID_PARAMETRO_LOTE\n"
+        "  LEFT JOIN QUARN_PCP.PALLET PA ON PA.ID_PALLET = LE.ID_PALLET\n"
+        "  LEFT JOIN QUARN_MAT.ENDERECO_ALMOXARIFADO EA ON EA.ID_ENDERECO_ALMOXARIFADO = LE.ID_ENDERECO_ALMOXARIFADO\n"
+        "  LEFT JOIN QUARN_MAT.CAMARA CA ON CA.ID_CAMARA = LE.ID_CAMARA\n"
+        "  LEFT JOIN QUARN_VEN.ITEM_RECEPCAO_PRODUTO IR ON IR.ID_ITEM_RECEPCAO_PRODUTO = "
+        "LE.ID_ITEM_RECEPCAO_PRODUTO\n");
+    return QStringLiteral(
+               "SELECT X.DESCRICAO, X.NUMERO_LOTE, X.QUANTIDADE, X.TARA_TOTAL, X.PESO_BRUTO, X.PESO_LIQUIDO,\n"
+               "       X.ALMOXARIFADO, X.CAMARA, X.ENDERECO, X.ID_TABELA_PCP, X.CODIGO_SIF, X.DATA_PRODUCAO,\n"
+               "       X.DATA_ETIQUETA, X.DATA_VALIDADE, X.ID_PALLET, X.SITUACAO_PALLET, X.ID_LOTE_ENTRADA,\n"
+               "       X.NUMERO_CAIXA, DA.SIGLA, X.ESTORNADA, X.DATA_ESTORNO, X.MOTIVO_ESTORNO,\n"
+               "       X.ID_RECEPCAO_PRODUTO, X.ID_BOLETIM_OCORRENCIA_DEV\n"
+               "  FROM (") +
+           columns(false) + QStringLiteral("  FROM QUARN_PCP.LOTE_ENTRADA LE\n") + joins +
+           QStringLiteral(
+               "  LEFT JOIN QUARN_VEN.ITEM_LOTE_DEVOLUCAO ID ON ID.ID_ITEM_LOTE_DEVOLUCAO = LE.ID_ITEM_LOTE_DEVOLUCAO\n"
+               "  LEFT JOIN QUARN_VEN.LOTE_DEVOLUCAO LD ON LD.ID_LOTE_DEVOLUCAO = ID.ID_LOTE_DEVOLUCAO\n"
+               " WHERE LE.NUMERO_CAIXA = :numero_caixa\n"
+               "UNION ALL\n") +
+           columns(true) + QStringLiteral("  FROM QUARN_PCP.LOTE_ENTRADA_ESTORNO LE\n") + joins +
+           QStringLiteral(
+               "  LEFT JOIN QUARN_PCP.MOTIVO_ESTORNO_PRODUCAO ME ON ME.ID_MOTIVO_ESTORNO = LE.ID_MOTIVO_ESTORNO\n"
+               " WHERE LE.NUMERO_CAIXA = :numero_caixa) X\n"
+               "  LEFT JOIN QUARN_PEC.DESTINO_ABATE DA ON DA.ID_DESTINO_ABATE = X.ID_DESTINO_ABATE\n"
+               // The emission date compares as its day-first text; a label without one comes last.
+               " ORDER BY CASE WHEN X.DATA_ETIQUETA IS NULL THEN 1 ELSE 0 END, X.DATA_ETIQUETA DESC,\n"
+               "          X.ESTORNADA, X.ID_LOTE_ENTRADA DESC");
+}
+
+QString historyQuery()
+{
+    QStringList branches;
+    for (const Card& c : cards())
+        branches << branch(c);
+    const QString lines = QStringLiteral("O.LINHA_1, O.LINHA_2, O.LINHA_3, O.LINHA_4, O.LINHA_5, O.LINHA_6");
+    return QStringLiteral("WITH ") + QLatin1String(kLabels) +
+           QStringLiteral(
+               "\nSELECT ROW_NUMBER() OVER (ORDER BY CASE WHEN O.DATA_OPERACAO IS NULL THEN 0 ELSE 1 END,\n"
+               "                                   O.DATA_OPERACAO, O.ID_LOTE_ENTRADA, O.ORDEM, O.OPERACAO,\n"
+               "                                   %1) AS SEQUENCIA_OPERACAO,\n"
+               "       O.OPERACAO, O.DATA_OPERACAO, %1,\n"
+               "       O.ID_LOTE_ENTRADA, O.STATUS, O.COR\n"
+               "  FROM (")
+               .arg(lines) +
+           branches.join(QStringLiteral("\nUNION ALL\n")) +
+           QStringLiteral(") O\n"
+                          " GROUP BY O.OPERACAO, O.DATA_OPERACAO, %1, O.ID_LOTE_ENTRADA, O.STATUS, O.COR, O.ORDEM\n"
+                          " ORDER BY SEQUENCIA_OPERACAO DESC")
+               .arg(lines);
+}
+
+} // namespace inquirysql

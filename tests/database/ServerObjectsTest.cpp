@@ -292,18 +292,28 @@ TEST_P(ServerObjectsTest, slaughterLotNamesItsFarmAndTown)
     plant.exec("INSERT INTO QUARN_PEC.PROPRIEDADE_RURAL (ID_PROPRIEDADE_RURAL, NOME, MUNICIPIO, UF) VALUES"
                " (1, 'FAZENDA BOA VISTA', 'ARAGUAÍNA', 'TO')");
     plant.exec("INSERT INTO QUARN_PEC.PROPRIEDADE_RURAL (ID_PROPRIEDADE_RURAL, NOME) VALUES (2, 'SITIO DO IPE')");
-    plant.exec("INSERT INTO QUARN_PEC.ORDEM_COMPRA_GADO (ID_ORDEM_COMPRA_GADO, CODIGO_EMPRESA, ID_PROPRIEDADE_RURAL)"
-               " VALUES (1, 1, 1)");
-    plant.exec("INSERT INTO QUARN_PEC.ORDEM_COMPRA_GADO (ID_ORDEM_COMPRA_GADO, CODIGO_EMPRESA, ID_PROPRIEDADE_RURAL)"
-               " VALUES (2, 1, 2)");
+    plant.exec("INSERT INTO QUARN_PEC.PROPRIEDADE_RURAL (ID_PROPRIEDADE_RURAL, NOME, MUNICIPIO) VALUES"
+               " (3, 'FAZENDA NOVA', 'GURUPI')");
+    plant.exec("INSERT INTO QUARN_PEC.PROPRIEDADE_RURAL (ID_PROPRIEDADE_RURAL, NOME, UF) VALUES (4, 'FAZENDA SUL', 'MS')");
+    for (int order = 1; order <= 5; ++order)
+        plant.exec("INSERT INTO QUARN_PEC.ORDEM_COMPRA_GADO (ID_ORDEM_COMPRA_GADO, CODIGO_EMPRESA, ID_PROPRIEDADE_RURAL)"
+                   " VALUES (:O, 1, :F)",
+                   {{"O", order}, {"F", order <= 4 ? QVariant(order) : QVariant(QMetaType(QMetaType::LongLong))}});
     const QDateTime day(QDate(2026, 3, 1), QTime(0, 0));
-    for (const auto& [lot, order] : {std::pair<int, QVariant>{1, 1}, {2, 2}, {3, QVariant()}})
+    for (const auto& [lot, order] :
+         {std::pair<int, QVariant>{1, 1}, {2, 2}, {3, QVariant()}, {4, 3}, {5, 4}, {6, 5}})
         plant.exec("INSERT INTO QUARN_PEC.LOTE_ABATE (ID_LOTE_ABATE, DATA, SEQUENCIA, ID_ORDEM_COMPRA_GADO)"
                    " VALUES (:L, :D, :L, :O)",
                    {{"L", lot}, {"D", day}, {"O", order}});
 
-    const std::pair<int, QVariant> cases[] = {
-        {1, "FAZENDA BOA VISTA - ARAGUAÍNA/TO"}, {2, "SITIO DO IPE"}, {3, QVariant()}, {99, QVariant()}};
+    // The state goes with the town: without a town it is left out too.
+    const std::pair<int, QVariant> cases[] = {{1, "FAZENDA BOA VISTA - ARAGUAÍNA/TO"},
+                                              {2, "SITIO DO IPE"},
+                                              {3, QVariant()},
+                                              {4, "FAZENDA NOVA - GURUPI"},
+                                              {5, "FAZENDA SUL"},
+                                              {6, QVariant()},
+                                              {99, QVariant()}};
     for (const auto& [lot, expected] : cases) {
         const QVariant got =
             plant.scalar("SELECT quarn_pec.pkg_lote_abate.propriedade_rural_lote_cidade(:L) P FROM DUAL", {{"L", lot}});

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <GridModel.h>
+
+#include <QVector>
+
+class QWidget;
+
+namespace ui {
+class DataGrid;
+}
+
+// The one read-only grid of the label detail windows: fills the window's client area, columns
+// sized to fit its width, centred headers, "Windows Standard" in Tahoma, no footer.
+namespace detailgrid {
+
+struct Column
+{
+    const char* field;
+    const char* caption; // UTF-8
+    int width;           // share of the width, in pixels at the window's first size
+    const char* format = "";
+};
+
+ui::DataGrid* create(QWidget* clientArea, const QString& objectName, const QVector<Column>& columns);
+
+} // namespace detailgrid

@@ -471,8 +471,8 @@ void PlantGenerator::writeTraceability()
         const Plan& p = plans_[size_t(id - 1)];
         if (p.category != Consumida)
             continue;
-        out_.row({num(++w), num(tabelaId(p.company, deboningDay(p), 1)), num(id),
-                  real(weightOf(id, p.product) * 0.975), when(labelTime(id, p) + 2 * 86400), txt("DESOSSA01")});
+        out_.row({num(++w), num(tabelaId(p.company, deboningDay(p), 1)), num(id), real(weightOf(id, p.product) * 0.975),
+                  when(labelTime(id, p) + 2 * 86400), txt("DESOSSA01")});
     }
     end();
 }

@@ -87,8 +87,9 @@ TEST_P(AddressingTest, anEmptyHistoryOpensNothingAndEachLabelReplacesTheLastOne)
     EXPECT_FALSE(w.cxGridEnderecamento->hasRows());
     // The id as the inquiry holds it, a floating-point number.
     EXPECT_TRUE(w.abrir(QVariant(double(placed))));
-    EXPECT_EQ(shown(w.cxGridEnderecamento), QStringList{"01/03/2026 08:00:00||CÂMARA 01 - CONGELADOS|RUA A - POSIÇÃO 01|"
-                                                        "CAMARISTA01"});
+    EXPECT_EQ(shown(w.cxGridEnderecamento),
+              QStringList{"01/03/2026 08:00:00||CÂMARA 01 - CONGELADOS|RUA A - POSIÇÃO 01|"
+                          "CAMARISTA01"});
     EXPECT_FALSE(w.abrir(never));
     EXPECT_TRUE(shown(w.cxGridEnderecamento).isEmpty());
     // No place of its own and none now: the row still shows.

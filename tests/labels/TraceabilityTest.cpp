@@ -88,8 +88,8 @@ const Case kCases[] = {
      }},
     {"a bone-in label not deboned shows its own quarterings at their weights, summed per lot",
      [](TracePlant& t, const QDate& d) {
-         const auto a = t.lot(d.addDays(-1), 1, QStringLiteral("FAZENDA ALEGRE"), QStringLiteral("GURUPI"),
-                              QStringLiteral("TO"));
+         const auto a =
+             t.lot(d.addDays(-1), 1, QStringLiteral("FAZENDA ALEGRE"), QStringLiteral("GURUPI"), QStringLiteral("TO"));
          const auto b = t.lot(d.addDays(-1), 2, QStringLiteral("SÍTIO DO IPÊ"), QString(), QString());
          const qint64 label = t.box({Kind::BoneIn, t.order(d, 1, false), at(d, 9), 60, {}, {}});
          t.quartering(label, a, 55.5);
@@ -326,7 +326,6 @@ TEST(TraceabilityWindowLayout, theGridIsReadOnlyFitsItsWidthAndCentresItsHeaders
     EXPECT_EQ(widths, g->view()->viewport()->width());
 }
 
-
 // ---- A generated plant ------------------------------------------------------------------------
 
 // How a source's label shows in its traceability.
@@ -447,13 +446,16 @@ TEST_P(TraceabilityOnGeneratedPlantTest, everySourceHasALabelThatShowsIt)
         };
         switch (source.shows) {
         case Shows::RowStartingWith:
-            EXPECT_TRUE(any([&](const QStringList& f) { return (f.mid(0, 3).join(u'|') + u'|') == expected.toString(); }))
-                << source.what << " must show " << expected.toString().toStdString() << "; " << seen.toStdString();
+            EXPECT_TRUE(any([&](const QStringList& f) {
+                return (f.mid(0, 3).join(u'|') + u'|') == expected.toString();
+            })) << source.what
+                << " must show " << expected.toString().toStdString() << "; " << seen.toStdString();
             break;
         case Shows::ReceptionWithSif:
             EXPECT_TRUE(any([&](const QStringList& f) {
                 return f.value(1) == expected.toString() && f.value(2).contains(QStringLiteral(" - SIF: "));
-            })) << source.what << "; " << seen.toStdString();
+            })) << source.what
+                << "; " << seen.toStdString();
             break;
         case Shows::Rows:
             EXPECT_FALSE(rows.isEmpty()) << source.what << "; " << seen.toStdString();

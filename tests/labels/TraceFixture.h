@@ -44,7 +44,7 @@ public:
     qint64 box(const Box& b);
 
     // A slaughter lot of `day` bought by `empresa` from the farm; one slaughter register, and one
-    // carcass weighing when `weighed`. Returns the lot; register() gives its register.
+    // carcass weighing when `weighed`.
     struct Lot
     {
         qint64 id = 0;

@@ -2,8 +2,12 @@
 
 #include <DataGrid.h>
 
+#include <QHeaderView>
+#include <QLayout>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace detailgrid {
 
@@ -30,6 +34,18 @@ ui::DataGrid* create(QWidget* clientArea, const QString& objectName, const QVect
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(grid);
     return grid;
+}
+
+void fitRows(QWidget* window, ui::DataGrid* grid)
+{
+    QTableView* v = grid->view();
+    const int rows = std::clamp(grid->model()->shownRowCount(), 4, 16);
+    const int wanted = v->horizontalHeader()->sizeHint().height() + rows * v->verticalHeader()->defaultSectionSize() +
+                       2 * v->frameWidth() + 2;
+    // A hidden window lays out one level at a time: each layout sizes its children's rectangles.
+    for (QWidget* w : {window, grid->parentWidget(), static_cast<QWidget*>(grid)})
+        w->layout()->activate();
+    window->resize(window->width(), window->height() - v->height() + wanted);
 }
 
 } // namespace detailgrid

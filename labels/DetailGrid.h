@@ -23,5 +23,8 @@ struct Column
 };
 
 ui::DataGrid* create(QWidget* clientArea, const QString& objectName, const QVector<Column>& columns);
+// Makes the window just tall enough for the grid's rows, between 4 and 16 of them, so a short list
+// does not sit over an empty area and a long one scrolls.
+void fitRows(QWidget* window, ui::DataGrid* grid);
 
 } // namespace detailgrid

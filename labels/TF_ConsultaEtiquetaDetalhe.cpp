@@ -31,5 +31,6 @@ void TF_ConsultaEtiquetaDetalhe::exibirDetalhes(double idLoteEntrada, const QDat
         return;
     }
     cxGridDetalhe->load(Q_LoteEntradaDetalhe);
+    detailgrid::fitRows(this, cxGridDetalhe);
     exec();
 }

@@ -27,5 +27,6 @@ bool TF_ConsultaEtiquetaEnderecamento::abrir(const QVariant& idLoteEntrada)
     Q_Enderecamento.open();
     const bool rows = !Q_Enderecamento.eof();
     cxGridEnderecamento->load(Q_Enderecamento);
+    detailgrid::fitRows(this, cxGridEnderecamento);
     return rows;
 }

@@ -446,12 +446,13 @@ void PlantGenerator::writeLabelHistory()
 
 void PlantGenerator::writeTraceability()
 {
+    // Quarters quartered here; a quarter received from a supplier was quartered at the supplier's.
     begin("QUARN_PCP.QUARTEIO",
           {"ID_QUARTEIO", "ID_TABELA_PCP", "ID_LOTE_ENTRADA", "ID_REGISTRO_ABATE", "BANDA", "PESO", "DATA_ESTORNO"});
     qint64 q = 0;
     for (qint64 id = 1; id <= labels_; ++id) {
         const Plan& p = plans_[size_t(id - 1)];
-        if (!isBoneIn(p.product))
+        if (!isBoneIn(p.product) || (p.flags & Received))
             continue;
         const qint64 lot = slaughterLotId(p.company, slaughterDay(p), int(id % 2));
         out_.row({num(++q), num(tabelaOf(p)), num(id), num((lot - 1) * 10 + id % 10 + 1), num(1 + id % 2),
@@ -460,12 +461,17 @@ void PlantGenerator::writeTraceability()
     end();
     begin("QUARN_PEC.PESAGEM_DESOSSA",
           {"ID_PESAGEM_DESOSSA", "ID_ORDEM_PRODUCAO", "ID_LOTE_ENTRADA", "PESO", "DATA_MOVIMENTACAO", "USUARIO"});
+    // A quarter is weighed under its day's deboning order; but every fourth day company 3 debones its
+    // quarters the next day, so that day's boneless labels have no deboning of their own.
+    auto deboningDay = [this](const Plan& p) {
+        return p.company == 3 && p.day % 4 == 1 && p.day + 1 < days_ ? p.day + 1 : int(p.day);
+    };
     qint64 w = 0;
     for (qint64 id = 1; id <= labels_; ++id) {
         const Plan& p = plans_[size_t(id - 1)];
         if (p.category != Consumida)
             continue;
-        out_.row({num(++w), num(tabelaId(p.company, p.day, 1)), num(id), real(weightOf(id, p.product) * 0.975),
+        out_.row({num(++w), num(tabelaId(p.company, deboningDay(p), 1)), num(id), real(weightOf(id, p.product) * 0.975),
                   when(labelTime(id, p) + 2 * 86400), txt("DESOSSA01")});
     }
     end();

@@ -294,14 +294,15 @@ TEST_P(ServerObjectsTest, slaughterLotNamesItsFarmAndTown)
     plant.exec("INSERT INTO QUARN_PEC.PROPRIEDADE_RURAL (ID_PROPRIEDADE_RURAL, NOME) VALUES (2, 'SITIO DO IPE')");
     plant.exec("INSERT INTO QUARN_PEC.PROPRIEDADE_RURAL (ID_PROPRIEDADE_RURAL, NOME, MUNICIPIO) VALUES"
                " (3, 'FAZENDA NOVA', 'GURUPI')");
-    plant.exec("INSERT INTO QUARN_PEC.PROPRIEDADE_RURAL (ID_PROPRIEDADE_RURAL, NOME, UF) VALUES (4, 'FAZENDA SUL', 'MS')");
+    plant.exec(
+        "INSERT INTO QUARN_PEC.PROPRIEDADE_RURAL (ID_PROPRIEDADE_RURAL, NOME, UF) VALUES (4, 'FAZENDA SUL', 'MS')");
     for (int order = 1; order <= 5; ++order)
-        plant.exec("INSERT INTO QUARN_PEC.ORDEM_COMPRA_GADO (ID_ORDEM_COMPRA_GADO, CODIGO_EMPRESA, ID_PROPRIEDADE_RURAL)"
-                   " VALUES (:O, 1, :F)",
-                   {{"O", order}, {"F", order <= 4 ? QVariant(order) : QVariant(QMetaType(QMetaType::LongLong))}});
+        plant.exec(
+            "INSERT INTO QUARN_PEC.ORDEM_COMPRA_GADO (ID_ORDEM_COMPRA_GADO, CODIGO_EMPRESA, ID_PROPRIEDADE_RURAL)"
+            " VALUES (:O, 1, :F)",
+            {{"O", order}, {"F", order <= 4 ? QVariant(order) : QVariant(QMetaType(QMetaType::LongLong))}});
     const QDateTime day(QDate(2026, 3, 1), QTime(0, 0));
-    for (const auto& [lot, order] :
-         {std::pair<int, QVariant>{1, 1}, {2, 2}, {3, QVariant()}, {4, 3}, {5, 4}, {6, 5}})
+    for (const auto& [lot, order] : {std::pair<int, QVariant>{1, 1}, {2, 2}, {3, QVariant()}, {4, 3}, {5, 4}, {6, 5}})
         plant.exec("INSERT INTO QUARN_PEC.LOTE_ABATE (ID_LOTE_ABATE, DATA, SEQUENCIA, ID_ORDEM_COMPRA_GADO)"
                    " VALUES (:L, :D, :L, :O)",
                    {{"L", lot}, {"D", day}, {"O", order}});

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QTableView>
+#include <QTest>
 
 namespace {
 
@@ -87,13 +89,42 @@ TEST_P(AddressingTest, anEmptyHistoryOpensNothingAndEachLabelReplacesTheLastOne)
     EXPECT_FALSE(w.cxGridEnderecamento->hasRows());
     // The id as the inquiry holds it, a floating-point number.
     EXPECT_TRUE(w.abrir(QVariant(double(placed))));
-    EXPECT_EQ(shown(w.cxGridEnderecamento), QStringList{"01/03/2026 08:00:00||CÂMARA 01 - CONGELADOS|RUA A - POSIÇÃO 01|"
-                                                        "CAMARISTA01"});
+    EXPECT_EQ(shown(w.cxGridEnderecamento),
+              QStringList{"01/03/2026 08:00:00||CÂMARA 01 - CONGELADOS|RUA A - POSIÇÃO 01|"
+                          "CAMARISTA01"});
     EXPECT_FALSE(w.abrir(never));
     EXPECT_TRUE(shown(w.cxGridEnderecamento).isEmpty());
     // No place of its own and none now: the row still shows.
     EXPECT_TRUE(w.abrir(unplaced));
     EXPECT_EQ(shown(w.cxGridEnderecamento), QStringList{"02/03/2026 08:00:00||||CAMARISTA02"});
+}
+
+TEST_P(AddressingTest, theWindowIsAsTallAsItsRowsUpToALimit)
+{
+    auto history = [&](int rows) {
+        const qint64 label = t->plant().label();
+        for (int i = 0; i < rows; ++i)
+            t->addressing(label, at(1, 0).addSecs(i * 3600), QVariant(), 201, 301, QStringLiteral("CAMARISTA"));
+        return label;
+    };
+    const qint64 one = history(1), ten = history(10), thirty = history(30);
+    TF_ConsultaEtiquetaEnderecamento w;
+    auto shownFor = [&](qint64 label) {
+        w.hide();
+        EXPECT_TRUE(w.abrir(label));
+        w.show();
+        QTest::qWait(0);
+        return std::pair{w.height(), w.cxGridEnderecamento->view()->verticalScrollBar()->maximum()};
+    };
+    const auto [h1, scroll1] = shownFor(one);
+    const auto [h10, scroll10] = shownFor(ten);
+    const auto [h30, scroll30] = shownFor(thirty);
+    EXPECT_LT(h1, h10);
+    EXPECT_LT(h10, h30);
+    EXPECT_EQ(scroll10, 0) << "ten rows show whole";
+    EXPECT_GT(scroll30, 0) << "thirty rows scroll";
+    EXPECT_LE(h30, 768 - 60) << "the tallest window fits a 1366x768 screen with its frame and task bar";
+    EXPECT_EQ(scroll1, 0);
 }
 
 TEST(AddressingWindowLayout, captionsInTheirOrderOverAReadOnlyGridThatFitsItsWidth)

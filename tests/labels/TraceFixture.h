@@ -36,7 +36,7 @@ public:
     {
         Kind kind = Boneless;
         qint64 tabela = 0;
-        QDateTime printed;     // DATA_IMPRESSA; null: not printed
+        QDateTime printed; // DATA_IMPRESSA; null: not printed
         double peso = 10;
         QVariant abate;        // slaughter date or null
         QVariant itemRecepcao; // reception item or null
@@ -44,7 +44,7 @@ public:
     qint64 box(const Box& b);
 
     // A slaughter lot of `day` bought by `empresa` from the farm; one slaughter register, and one
-    // carcass weighing when `weighed`. Returns the lot; register() gives its register.
+    // carcass weighing when `weighed`.
     struct Lot
     {
         qint64 id = 0;
@@ -61,7 +61,8 @@ public:
 
     // A quarter received from supplier `entidade` on reception `recepcao` (created when new), its item
     // carrying a traced record with `sif` (null SIF, or no record at all when `traced` is false).
-    qint64 receivedQuarter(qint64 entidade, qint64 recepcao, const QVariant& sif, const QDate& abate, bool traced = true);
+    qint64 receivedQuarter(qint64 entidade, qint64 recepcao, const QVariant& sif, const QDate& abate,
+                           bool traced = true);
     void entity(qint64 id, const QString& nome);
 
     // A bone-in quarter quartered from the lot and weighed under the deboning order.

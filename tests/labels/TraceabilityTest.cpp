@@ -2,6 +2,8 @@
 #include "UiTestHelpers.h"
 
 #include <DataGrid.h>
+#include <PlantBuilder.h>
+#include <SqliteServerObjects.h>
 #include <TF_ConsultaEtiquetaDetalhe.h>
 #include <TraceabilitySql.h>
 
@@ -11,6 +13,7 @@
 #include <QTableView>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -85,8 +88,8 @@ const Case kCases[] = {
      }},
     {"a bone-in label not deboned shows its own quarterings at their weights, summed per lot",
      [](TracePlant& t, const QDate& d) {
-         const auto a = t.lot(d.addDays(-1), 1, QStringLiteral("FAZENDA ALEGRE"), QStringLiteral("GURUPI"),
-                              QStringLiteral("TO"));
+         const auto a =
+             t.lot(d.addDays(-1), 1, QStringLiteral("FAZENDA ALEGRE"), QStringLiteral("GURUPI"), QStringLiteral("TO"));
          const auto b = t.lot(d.addDays(-1), 2, QStringLiteral("SÍTIO DO IPÊ"), QString(), QString());
          const qint64 label = t.box({Kind::BoneIn, t.order(d, 1, false), at(d, 9), 60, {}, {}});
          t.quartering(label, a, 55.5);
@@ -322,6 +325,149 @@ TEST(TraceabilityWindowLayout, theGridIsReadOnlyFitsItsWidthAndCentresItsHeaders
         widths += g->view()->columnWidth(c);
     EXPECT_EQ(widths, g->view()->viewport()->width());
 }
+
+// ---- A generated plant ------------------------------------------------------------------------
+
+// How a source's label shows in its traceability.
+enum class Shows {
+    RowStartingWith,  // a row starting with the expected text
+    ReceptionWithSif, // a row of the expected reception, naming a SIF
+    Rows,             // some row
+    NoRow,
+};
+
+struct Source
+{
+    const char* what;
+    // The first label of the source by id: its id, the date the inquiry passes for it (slaughter
+    // date, else production date) and the value its rows are checked against.
+    const char* sql;
+    Shows shows;
+};
+
+const Source kSources[] = {
+    {"a boneless label deboned from a quarter received with a SIF",
+     "SELECT LE.ID_LOTE_ENTRADA, COALESCE(LE.DATA_ABATE, LE.DATA_PRODUCAO), IR.ID_RECEPCAO_PRODUTO"
+     "  FROM QUARN_PCP.LOTE_ENTRADA LE"
+     "  JOIN QUARN_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = LE.SEQUENCIAL_PRODUTO"
+     "  JOIN QUARN_PCP.TABELA_PCP T ON T.ID_TABELA_PCP = LE.ID_TABELA_PCP"
+     "  JOIN QUARN_PEC.PESAGEM_DESOSSA PD ON PD.ID_ORDEM_PRODUCAO = T.ID_ORDEM_PRODUCAO"
+     "  JOIN QUARN_PCP.LOTE_ENTRADA LI ON LI.ID_LOTE_ENTRADA = PD.ID_LOTE_ENTRADA"
+     "  JOIN QUARN_VEN.ITEM_RECEPCAO_PRODUTO IR ON IR.ID_ITEM_RECEPCAO_PRODUTO = LI.ID_ITEM_RECEPCAO_PRODUTO"
+     " WHERE PR.TIPO_CLASSIFICACAO = 'CSO'"
+     "   AND EXISTS (SELECT 1 FROM QUARN_PCP.RECEPCAO_ITEM_RASTREADO RI"
+     "                WHERE RI.ID_ITEM_RECEPCAO_PRODUTO = IR.ID_ITEM_RECEPCAO_PRODUTO AND RI.SIF IS NOT NULL)",
+     Shows::ReceptionWithSif},
+    {"a bone-in label with quartering of its own",
+     "SELECT LE.ID_LOTE_ENTRADA, COALESCE(LE.DATA_ABATE, LE.DATA_PRODUCAO),"
+     "       TO_CHAR(LA.DATA, 'DD/MM/YYYY') || '|' || LA.SEQUENCIA || '|' ||"
+     "       QUARN_PEC.PKG_LOTE_ABATE.PROPRIEDADE_RURAL_LOTE_CIDADE(LA.ID_LOTE_ABATE) || '|'"
+     "  FROM QUARN_PCP.LOTE_ENTRADA LE"
+     "  JOIN QUARN_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = LE.SEQUENCIAL_PRODUTO"
+     "  JOIN QUARN_PCP.QUARTEIO Q ON Q.ID_LOTE_ENTRADA = LE.ID_LOTE_ENTRADA AND Q.ID_TABELA_PCP = LE.ID_TABELA_PCP"
+     "  JOIN QUARN_PEC.REGISTRO_ABATE RA ON RA.ID_REGISTRO_ABATE = Q.ID_REGISTRO_ABATE"
+     "  JOIN QUARN_PEC.LOTE_ABATE LA ON LA.ID_LOTE_ABATE = RA.ID_LOTE_ABATE"
+     " WHERE PR.TIPO_CLASSIFICACAO = 'CCO'",
+     Shows::RowStartingWith},
+    {"a boneless label without deboning of its own, printed on a day whose labels were deboned",
+     "SELECT LE.ID_LOTE_ENTRADA, COALESCE(LE.DATA_ABATE, LE.DATA_PRODUCAO), NULL"
+     "  FROM QUARN_PCP.LOTE_ENTRADA LE"
+     "  JOIN QUARN_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = LE.SEQUENCIAL_PRODUTO"
+     "  JOIN QUARN_PCP.TABELA_PCP T ON T.ID_TABELA_PCP = LE.ID_TABELA_PCP"
+     " WHERE PR.TIPO_CLASSIFICACAO = 'CSO'"
+     "   AND NOT EXISTS (SELECT 1 FROM QUARN_PEC.PESAGEM_DESOSSA P"
+     "                     JOIN QUARN_PCP.QUARTEIO Q ON Q.ID_LOTE_ENTRADA = P.ID_LOTE_ENTRADA"
+     "                    WHERE P.ID_ORDEM_PRODUCAO = T.ID_ORDEM_PRODUCAO)"
+     "   AND EXISTS (SELECT 1 FROM QUARN_PCP.LOTE_ENTRADA LD"
+     "                 JOIN QUARN_PCP.TABELA_PCP TD ON TD.ID_TABELA_PCP = LD.ID_TABELA_PCP"
+     "                 JOIN QUARN_PEC.PESAGEM_DESOSSA PD ON PD.ID_ORDEM_PRODUCAO = TD.ID_ORDEM_PRODUCAO"
+     "                 JOIN QUARN_PCP.QUARTEIO QD ON QD.ID_LOTE_ENTRADA = PD.ID_LOTE_ENTRADA"
+     "                WHERE LD.DATA_IMPRESSA = COALESCE(LE.DATA_ABATE, LE.DATA_PRODUCAO)"
+     "                  AND NOT EXISTS (SELECT 1 FROM QUARN_PCP.QUARTEIO QO WHERE QO.ID_LOTE_ENTRADA ="
+     "                                  LD.ID_LOTE_ENTRADA AND QO.ID_TABELA_PCP = LD.ID_TABELA_PCP))",
+     Shows::Rows},
+    {"a boneless label deboned from quartered quarters only",
+     "SELECT LE.ID_LOTE_ENTRADA, COALESCE(LE.DATA_ABATE, LE.DATA_PRODUCAO), NULL"
+     "  FROM QUARN_PCP.LOTE_ENTRADA LE"
+     "  JOIN QUARN_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = LE.SEQUENCIAL_PRODUTO"
+     "  JOIN QUARN_PCP.TABELA_PCP T ON T.ID_TABELA_PCP = LE.ID_TABELA_PCP"
+     " WHERE PR.TIPO_CLASSIFICACAO = 'CSO'"
+     "   AND EXISTS (SELECT 1 FROM QUARN_PEC.PESAGEM_DESOSSA P"
+     "                 JOIN QUARN_PCP.QUARTEIO Q ON Q.ID_LOTE_ENTRADA = P.ID_LOTE_ENTRADA"
+     "                WHERE P.ID_ORDEM_PRODUCAO = T.ID_ORDEM_PRODUCAO)"
+     "   AND NOT EXISTS (SELECT 1 FROM QUARN_PEC.PESAGEM_DESOSSA P"
+     "                     JOIN QUARN_PCP.LOTE_ENTRADA LI ON LI.ID_LOTE_ENTRADA = P.ID_LOTE_ENTRADA"
+     "                    WHERE P.ID_ORDEM_PRODUCAO = T.ID_ORDEM_PRODUCAO AND LI.ID_ITEM_RECEPCAO_PRODUTO IS NOT NULL)"
+     "   AND NOT EXISTS (SELECT 1 FROM QUARN_PCP.QUARTEIO QO"
+     "                    WHERE QO.ID_LOTE_ENTRADA = LE.ID_LOTE_ENTRADA AND QO.ID_TABELA_PCP = LE.ID_TABELA_PCP)",
+     Shows::NoRow},
+    {"an offal label whose scheduled day has a weighed slaughter lot of its company",
+     "SELECT LE.ID_LOTE_ENTRADA, COALESCE(LE.DATA_ABATE, LE.DATA_PRODUCAO),"
+     "       TO_CHAR(LA.DATA, 'DD/MM/YYYY') || '|' || LA.SEQUENCIA || '|' ||"
+     "       QUARN_PEC.PKG_LOTE_ABATE.PROPRIEDADE_RURAL_LOTE_CIDADE(LA.ID_LOTE_ABATE) || '|'"
+     "  FROM QUARN_PCP.LOTE_ENTRADA LE"
+     "  JOIN QUARN_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = LE.SEQUENCIAL_PRODUTO"
+     "  JOIN QUARN_PCP.TABELA_PCP T ON T.ID_TABELA_PCP = LE.ID_TABELA_PCP"
+     "  JOIN QUARN_PEC.LOTE_ABATE LA ON LA.DATA = T.DATA_PROGRAMACAO"
+     "  JOIN QUARN_PEC.ORDEM_COMPRA_GADO O ON O.ID_ORDEM_COMPRA_GADO = LA.ID_ORDEM_COMPRA_GADO"
+     " WHERE PR.TIPO_CLASSIFICACAO = 'MIU' AND O.CODIGO_EMPRESA = T.CODIGO_EMPRESA"
+     "   AND EXISTS (SELECT 1 FROM QUARN_PEC.CARCACA_PESAGEM CP WHERE CP.ID_LOTE_ABATE = LA.ID_LOTE_ABATE)",
+     Shows::RowStartingWith},
+};
+
+class TraceabilityOnGeneratedPlantTest : public testing::TestWithParam<const char*>
+{
+};
+
+TEST_P(TraceabilityOnGeneratedPlantTest, everySourceHasALabelThatShowsIt)
+{
+    plantdb::installServerObjects();
+    QE_SCRATCH(target, GetParam());
+    plantdb::PlantBuilder::create({target.url(), 3000, 11, false});
+    auto db = target.component(QStringLiteral("Data_Base"));
+
+    for (const Source& source : kSources) {
+        engine::Query find(*db);
+        find.setSql(QString::fromUtf8(source.sql) + QStringLiteral(" ORDER BY 1 LIMIT 1"));
+        find.open();
+        ASSERT_FALSE(find.eof()) << "the plant has no " << source.what;
+        const qint64 label = find.value(0).toLongLong();
+        const QDateTime date = find.value(1).toDateTime();
+        const QVariant expected = find.value(2);
+
+        engine::Query q(*db);
+        q.setSql(tracesql::traceabilityQuery());
+        tracesql::bindTraceability(q, double(label), date);
+        q.open();
+        const QStringList rows = rowsOf(q);
+        const QString seen = QStringLiteral("label %1: ").arg(label) + rows.join(QStringLiteral("; "));
+        auto any = [&](const std::function<bool(const QStringList&)>& test) {
+            return std::any_of(rows.begin(), rows.end(), [&](const QString& r) { return test(r.split(u'|')); });
+        };
+        switch (source.shows) {
+        case Shows::RowStartingWith:
+            EXPECT_TRUE(any([&](const QStringList& f) {
+                return (f.mid(0, 3).join(u'|') + u'|') == expected.toString();
+            })) << source.what
+                << " must show " << expected.toString().toStdString() << "; " << seen.toStdString();
+            break;
+        case Shows::ReceptionWithSif:
+            EXPECT_TRUE(any([&](const QStringList& f) {
+                return f.value(1) == expected.toString() && f.value(2).contains(QStringLiteral(" - SIF: "));
+            })) << source.what
+                << "; " << seen.toStdString();
+            break;
+        case Shows::Rows:
+            EXPECT_FALSE(rows.isEmpty()) << source.what << "; " << seen.toStdString();
+            break;
+        case Shows::NoRow:
+            EXPECT_TRUE(rows.isEmpty()) << source.what << "; " << seen.toStdString();
+            break;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, TraceabilityOnGeneratedPlantTest, testing::ValuesIn(kBackends));
 
 INSTANTIATE_TEST_SUITE_P(Backends, TraceabilityTest, testing::ValuesIn(kBackends));
 INSTANTIATE_TEST_SUITE_P(Backends, TraceabilityWindowTest, testing::ValuesIn(kBackends));

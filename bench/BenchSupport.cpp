@@ -1,6 +1,7 @@
 #include "BenchSupport.h"
 
 #include <PgConnection.h>
+#include <Query.h>
 
 #include <QDir>
 #include <QFile>
@@ -99,6 +100,37 @@ long residentKb()
         if (line.startsWith("VmRSS:"))
             return line.mid(6).trimmed().split(' ').value(0).toLong();
     return 0;
+}
+
+qint64 stepAll(const engine::Query& done)
+{
+    engine::Query q;
+    q.setSql(done.sql());
+    for (const QString& name : q.paramNames())
+        q.setParam(name, done.param(name));
+    q.open();
+    engine::Cursor* c = q.cursor();
+    qint64 n = 0;
+    double sink = 0;
+    for (; !q.eof(); q.next(), ++n)
+        for (int col = 0; col < q.fieldCount(); ++col)
+            switch (c->type(col)) {
+            case engine::FieldType::Integer:
+                sink += double(c->toInt64(col));
+                break;
+            case engine::FieldType::Real:
+                sink += c->toDouble(col);
+                break;
+            case engine::FieldType::Text:
+                sink += double(c->utf8(col).size());
+                break;
+            case engine::FieldType::DateTime:
+                sink += double(c->toWallMsecs(col) % 7);
+                break;
+            default:
+                break;
+            }
+    return n + (sink < 0 ? 1 : 0); // the sink keeps the reads from being optimised away
 }
 
 } // namespace bench

@@ -6,6 +6,10 @@
 #include <chrono>
 #include <functional>
 
+namespace engine {
+class Query;
+}
+
 // Shared pieces of the benchmarks: a scratch database per backend, a clock, memory readings.
 namespace bench {
 
@@ -26,5 +30,9 @@ double seconds(const std::function<void()>& work);
 // Best of `runs` timings, alternating a and b so that both see the same machine state.
 void bestOf(int runs, const std::function<void()>& a, double* bestA, const std::function<void()>& b, double* bestB);
 long residentKb();
+
+// The engine alone on what a window ran: the same text and parameter values, every field of
+// every row read. Returns the rows read.
+qint64 stepAll(const engine::Query& done);
 
 } // namespace bench

@@ -22,38 +22,6 @@
 
 namespace {
 
-// The engine alone: the same text and values, every field of every row read.
-void stepAll(const engine::Query& done, qint64* rows)
-{
-    engine::Query q;
-    q.setSql(done.sql());
-    for (const QString& name : q.paramNames())
-        q.setParam(name, done.param(name));
-    q.open();
-    engine::Cursor* c = q.cursor();
-    qint64 n = 0;
-    double sink = 0;
-    for (; !q.eof(); q.next(), ++n)
-        for (int col = 0; col < q.fieldCount(); ++col)
-            switch (c->type(col)) {
-            case engine::FieldType::Integer:
-                sink += double(c->toInt64(col));
-                break;
-            case engine::FieldType::Real:
-                sink += c->toDouble(col);
-                break;
-            case engine::FieldType::Text:
-                sink += double(c->utf8(col).size());
-                break;
-            case engine::FieldType::DateTime:
-                sink += double(c->toWallMsecs(col) % 7);
-                break;
-            default:
-                break;
-            }
-    *rows = n + (sink < 0 ? 1 : 0);
-}
-
 qint64 scalar(engine::Database& db, const char* sql)
 {
     engine::Query q(db);
@@ -121,10 +89,10 @@ int main(int argc, char** argv)
             // The first runs fill the caches (the plant was just written); they are not timed.
             for (int i = 0; i < 2; ++i) {
                 w.B_Localizar->click();
-                stepAll(list, &rows);
+                rows = bench::stepAll(list);
             }
             bench::bestOf(
-                3, [&] { w.B_Localizar->click(); }, &ui, [&] { stepAll(list, &rows); }, &raw);
+                3, [&] { w.B_Localizar->click(); }, &ui, [&] { rows = bench::stepAll(list); }, &raw);
             const ui::DataGrid& grid = *w.TbS_DocumentosBloqueados->grid();
             std::printf("  rows: %lld (grid %d)\n", static_cast<long long>(rows), grid.model()->shownRowCount());
             std::printf("  Localizar to the grid with its footer: %.3f s\n", ui);

@@ -36,35 +36,7 @@ public:
 // The engine alone: the same text and values, every field of every row read.
 double rawSeconds(const engine::Query& done, qint64* rows)
 {
-    return bench::seconds([&] {
-        engine::Query q;
-        q.setSql(done.sql());
-        for (const QString& name : q.paramNames())
-            q.setParam(name, done.param(name));
-        q.open();
-        engine::Cursor* c = q.cursor();
-        qint64 n = 0;
-        double sink = 0;
-        for (; !q.eof(); q.next(), ++n)
-            for (int col = 0; col < q.fieldCount(); ++col)
-                switch (c->type(col)) {
-                case engine::FieldType::Integer:
-                    sink += double(c->toInt64(col));
-                    break;
-                case engine::FieldType::Real:
-                    sink += c->toDouble(col);
-                    break;
-                case engine::FieldType::Text:
-                    sink += double(c->utf8(col).size());
-                    break;
-                case engine::FieldType::DateTime:
-                    sink += double(c->toWallMsecs(col) % 7);
-                    break;
-                default:
-                    break;
-                }
-        *rows = n + (sink < 0 ? 1 : 0);
-    });
+    return bench::seconds([&] { *rows = bench::stepAll(done); });
 }
 
 struct Search

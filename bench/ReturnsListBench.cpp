@@ -25,38 +25,6 @@
 
 namespace {
 
-// The engine alone: the same text and values, every field of every row read.
-void stepAll(const engine::Query& done, qint64* rows)
-{
-    engine::Query q;
-    q.setSql(done.sql());
-    for (const QString& name : q.paramNames())
-        q.setParam(name, done.param(name));
-    q.open();
-    engine::Cursor* c = q.cursor();
-    qint64 n = 0;
-    double sink = 0;
-    for (; !q.eof(); q.next(), ++n)
-        for (int col = 0; col < q.fieldCount(); ++col)
-            switch (c->type(col)) {
-            case engine::FieldType::Integer:
-                sink += double(c->toInt64(col));
-                break;
-            case engine::FieldType::Real:
-                sink += c->toDouble(col);
-                break;
-            case engine::FieldType::Text:
-                sink += double(c->utf8(col).size());
-                break;
-            case engine::FieldType::DateTime:
-                sink += double(c->toWallMsecs(col) % 7);
-                break;
-            default:
-                break;
-            }
-    *rows = n + (sink < 0 ? 1 : 0);
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -100,7 +68,7 @@ int main(int argc, char** argv)
             qint64 rows = 0;
             double ui = 0, raw = 0;
             bench::bestOf(
-                9, [&] { w.B_Localizar->click(); }, &ui, [&] { stepAll(list, &rows); }, &raw);
+                9, [&] { w.B_Localizar->click(); }, &ui, [&] { rows = bench::stepAll(list); }, &raw);
             const ui::GridModel* m = w.TbS_Devolucoes->grid()->model();
             const QString footer = m->summaryText(m->columnOf(QStringLiteral("PESO_ETIQUETAS")));
             std::printf("%s: %lld labels, company 1, returns list \"Todos\"\n", backend, labels);

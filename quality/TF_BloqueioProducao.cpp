@@ -12,6 +12,7 @@
 #include <EventGuard.h>
 #include <Messages.h>
 #include <Query.h>
+#include <TF_ConsultaEtiqueta.h>
 #include <TF_PesquisaGlobal5.h>
 #include <TNumEdit.h>
 #include <WorkbenchLookups.h>
@@ -305,6 +306,15 @@ void TF_BloqueioProducao::B_BloquearClick()
 void TF_BloqueioProducao::B_DesbloquearClick()
 {
     blockActions_->B_DesbloquearClick();
+}
+
+void TF_BloqueioProducao::B_ConsultaEtiquetaClick()
+{
+    ui::DataGrid* grid = TbS_Etiquetas->grid();
+    if (!grid->hasRows())
+        return;
+    TF_ConsultaEtiqueta inquiry(this);
+    inquiry.AbrirFormModoConsulta(grid->currentValue(QStringLiteral("NUMERO_CAIXA")).toString());
 }
 
 void TF_BloqueioProducao::Spb_DetalhesBloqueioClick()

@@ -64,7 +64,7 @@ public slots:
     // Toolbar actions: blocking and unblocking go through the block dialogs.
     void B_BloquearClick();
     void B_DesbloquearClick();
-    void B_ConsultaEtiquetaClick() {} // the label inquiry comes with its own window
+    void B_ConsultaEtiquetaClick();
     void Spb_DetalhesBloqueioClick();
 
 protected:

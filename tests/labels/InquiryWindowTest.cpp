@@ -1,0 +1,431 @@
+#include "LabelBuilderFixture.h"
+#include "UiTestHelpers.h"
+
+#include <DataGrid.h>
+#include <HistoryCardModel.h>
+#include <TF_ConsultaEtiqueta.h>
+#include <TF_ConsultaEtiquetaEnderecamento.h>
+#include <TF_ImpressaoEtiquetasMensagem.h>
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <memory>
+
+namespace {
+
+// The inquiry on a LabelPlant: barcode layouts of the plant's own, company 1 current, every alert
+// answered and recorded.
+class InquiryWindowTest : public WorkbenchTest
+{
+protected:
+    void SetUp() override
+    {
+        WorkbenchTest::SetUp();
+        if (IsSkipped())
+            return;
+        plant->exec("SELECT QUARN.PKG_QUARN.SET_EMPRESA(1) FROM DUAL");
+        layout(10, {{"NUMERO_CAIXA", 1, 10}});
+        // Every alert of the inquiry is recorded and answered with "&OK".
+        alertWatch_ = std::make_unique<QTimer>();
+        alertWatch_->setInterval(5);
+        QObject::connect(alertWatch_.get(), &QTimer::timeout, [this] {
+            auto* alert = qobject_cast<TF_ImpressaoEtiquetasMensagem*>(QApplication::activeModalWidget());
+            if (!alert || !alert->isVisible() || onAlert_)
+                return;
+            alerts << alert->Panel1->text();
+            if (whileAlert) {
+                onAlert_ = true;
+                auto act = std::exchange(whileAlert, {});
+                act();
+                onAlert_ = false;
+            }
+            alert->SpeedButton1->click();
+        });
+        alertWatch_->start();
+    }
+    void TearDown() override
+    {
+        alertWatch_.reset();
+        inquiry_.reset();
+        WorkbenchTest::TearDown();
+    }
+
+    struct Field
+    {
+        const char* coluna;
+        int posicao;
+        int digitos;
+    };
+    // Replaces the layout for codes of `length` characters.
+    void layout(int length, std::initializer_list<Field> fields)
+    {
+        plant->exec("DELETE FROM QUARN_PCP.ITEM_PARAMETRO_CODIGO_BARRAS WHERE ID_PARAMETRO_CODIGO_BARRAS = :L",
+                    {{"L", length}});
+        plant->exec("DELETE FROM QUARN_PCP.PARAMETRO_CODIGO_BARRAS WHERE ID_PARAMETRO_CODIGO_BARRAS = :L",
+                    {{"L", length}});
+        plant->exec("INSERT INTO QUARN_PCP.PARAMETRO_CODIGO_BARRAS (ID_PARAMETRO_CODIGO_BARRAS, CAMPO_CHAVE)"
+                    " VALUES (:L, :L)",
+                    {{"L", length}});
+        for (const Field& f : fields)
+            plant->exec("INSERT INTO QUARN_PCP.ITEM_PARAMETRO_CODIGO_BARRAS (ID_PARAMETRO_CODIGO_BARRAS,"
+                        " COLUNA_RELACIONADA, POSICAO, QTD_DIGITOS) VALUES (:L, :C, :P, :D)",
+                        {{"L", length}, {"C", QString::fromLatin1(f.coluna)}, {"P", f.posicao}, {"D", f.digitos}});
+    }
+    void printsPlantCode(bool on)
+    {
+        plant->exec("DELETE FROM QUARN_PCP.PARAMETRO_NUMERO_ETIQUETA");
+        plant->exec("INSERT INTO QUARN_PCP.PARAMETRO_NUMERO_ETIQUETA (CODIGO_EMPRESA, IMPRIME_EMPRESA) VALUES (1, :I)",
+                    {{"I", on ? 1 : 0}});
+    }
+    // A produced label with its emission date, weights and, when given, an address in chamber 1.
+    qint64 producedLabel(const QString& numero, const QString& endereco = {})
+    {
+        LabelPlant::Label l;
+        l.numero = numero;
+        l.peso = 1234.5;
+        const qint64 id = plant->label(l);
+        plant->exec("UPDATE QUARN_PCP.LOTE_ENTRADA SET DATA_ETIQUETA = :E, TARA_TOTAL = 1.25, QUANTIDADE = 1"
+                    " WHERE ID_LOTE_ENTRADA = :ID",
+                    {{"E", QDateTime(QDate(2026, 3, 2), QTime(10, 30))}, {"ID", id}});
+        if (!endereco.isEmpty()) {
+            plant->exec("INSERT INTO QUARN_MAT.ENDERECO_ALMOXARIFADO (ID_ENDERECO_ALMOXARIFADO, DESCRICAO,"
+                        " CODIGO_ALMOXARIFADO, ID_CAMARA) VALUES (:ID, :D, 10, 1)",
+                        {{"ID", id}, {"D", endereco}});
+            plant->exec("UPDATE QUARN_PCP.LOTE_ENTRADA SET ID_ENDERECO_ALMOXARIFADO = :ID, ID_CAMARA = 1"
+                        " WHERE ID_LOTE_ENTRADA = :ID",
+                        {{"ID", id}});
+        }
+        return id;
+    }
+    // Blocked on 02/03 and released a day later under one record.
+    void blockedAndReleased(qint64 id)
+    {
+        LabelPlant::Block b;
+        b.labels = {id};
+        b.at = QDateTime(QDate(2026, 3, 2), QTime(11, 0));
+        b.released = true;
+        plant->block(b);
+    }
+
+    // A new inquiry shown in query mode for a code, without its own modal loop.
+    TF_ConsultaEtiqueta& show(const QString& code)
+    {
+        inquiry_ = std::make_unique<TF_ConsultaEtiqueta>();
+        inquiry_->modoConsulta = true;
+        inquiry_->edtCodBar->setText(code);
+        inquiry_->show();
+        QApplication::processEvents();
+        return *inquiry_;
+    }
+    QStringList cards() const
+    {
+        QStringList out;
+        for (int r = 0; r < inquiry_->cards()->rowCount(); ++r)
+            out << QStringLiteral("%1 %2").arg(inquiry_->cards()->card(r).sequencia).arg(inquiry_->cards()->card(r).operacao);
+        return out;
+    }
+    QString detail(const char* field) const
+    {
+        return inquiry_->findChild<QLabel*>(QStringLiteral("dbt") + QLatin1String(field))->text();
+    }
+    QColor statusColour() const { return inquiry_->pnlStatus->palette().color(QPalette::Window); }
+
+    QStringList alerts;
+    std::function<void()> whileAlert; // run once while the next alert shows
+
+private:
+    std::unique_ptr<QTimer> alertWatch_;
+    std::unique_ptr<TF_ConsultaEtiqueta> inquiry_;
+    bool onAlert_ = false;
+};
+
+const QColor green(0, 128, 0), red(255, 0, 0), grey(128, 128, 128);
+
+TEST_P(InquiryWindowTest, aBlankNumberShowsNothing)
+{
+    TF_ConsultaEtiqueta inquiry;
+    inquiry.AbrirFormModoConsulta(QStringLiteral("   "));
+    EXPECT_FALSE(inquiry.modoConsulta);
+    EXPECT_FALSE(inquiry.isVisible());
+    EXPECT_TRUE(alerts.isEmpty());
+}
+
+TEST_P(InquiryWindowTest, opensModallyOnTheLabelWithItsHistoryNewestFirst)
+{
+    const qint64 id = producedLabel(QStringLiteral("0000001234"));
+    blockedAndReleased(id);
+    TF_ConsultaEtiqueta inquiry;
+    QStringList seen;
+    whenModalShown([&](QWidget* modal) {
+        EXPECT_EQ(modal, &inquiry);
+        seen << inquiry.edtCodBar->text();
+        EXPECT_TRUE(inquiry.edtCodBar->isReadOnly());
+        EXPECT_FALSE(inquiry.edtCodBar->isEnabled());
+        EXPECT_FALSE(inquiry.cbCodBarManual->isEnabled());
+        EXPECT_FALSE(inquiry.btnLocalizar->isVisible());
+        EXPECT_TRUE(inquiry.B_DetalhesEtiqueta->isEnabled());
+        for (int r = 0; r < inquiry.cards()->rowCount(); ++r)
+            seen << QStringLiteral("%1 %2 %3")
+                        .arg(inquiry.cards()->card(r).sequencia)
+                        .arg(inquiry.cards()->card(r).operacao, inquiry.cards()->card(r).status);
+        EXPECT_TRUE(inquiry.pnlStatus->isVisible());
+        EXPECT_EQ(inquiry.pnlStatus->palette().color(QPalette::Window), green);
+        seen << inquiry.txtStatus->text();
+        pressKey(&inquiry, Qt::Key_F10);
+    });
+    inquiry.AbrirFormModoConsulta(QStringLiteral(" 0000001234 "));
+    EXPECT_TRUE(inquiry.modoConsulta);
+    EXPECT_EQ(seen, (QStringList{"0000001234", "3 Produção Desbloqueada Desbloqueada", "2 Produção Bloqueada Bloqueada",
+                                 "1 Produção Produzida", "Desbloqueada"}));
+    EXPECT_TRUE(alerts.isEmpty());
+}
+
+TEST_P(InquiryWindowTest, detailFieldsShowTheLabelWithTheirFormats)
+{
+    const qint64 id = producedLabel(QStringLiteral("0000001234"), QStringLiteral("RUA A - 01"));
+    TF_ConsultaEtiqueta& f = show(QStringLiteral("0000001234"));
+    EXPECT_EQ(f.label().value("ID_LOTE_ENTRADA").toLongLong(), id);
+    EXPECT_EQ(detail("DESCRICAO"), QStringLiteral("5001 - Picanha"));
+    EXPECT_EQ(detail("PESO_LIQUIDO"), QStringLiteral("1.234,500"));
+    EXPECT_EQ(detail("TARA_TOTAL"), QStringLiteral("1,250"));
+    EXPECT_EQ(detail("PESO_BRUTO"), QStringLiteral("1.235,750"));
+    EXPECT_EQ(detail("DATA_ETIQUETA"), QStringLiteral("02/03/2026 10:30:00"));
+    EXPECT_EQ(detail("DATA_PRODUCAO"), QStringLiteral("02/03/2026 10:30:00"));
+    EXPECT_EQ(detail("ALMOXARIFADO"), QStringLiteral("10 - Expedição"));
+    EXPECT_EQ(detail("CAMARA"), QStringLiteral("Câmara 1"));
+    EXPECT_EQ(f.lblEndereco->text(), QStringLiteral("RUA A - 01"));
+    EXPECT_EQ(f.edtCodBar->selectedText(), QStringLiteral("0000001234"));
+}
+
+// The code read goes through the layout of its length; the company may print its plant code.
+TEST_P(InquiryWindowTest, codesResolveThroughTheLayoutOfTheirLength)
+{
+    struct Case
+    {
+        const char* name;
+        int numeroPos;
+        bool prints;
+        const char* code;
+        const char* shown;  // label number on display, empty for none
+        const char* alert;  // alert shown, empty for none
+    };
+    const Case cases[] = {
+        {"number inside the code", 3, false, "XX12345678901Y", "12345678", ""},
+        {"number runs into the printed plant code", 3, true, "XX12345678901Y", "12345678901", ""},
+        {"plant code printed past the end", 5, true, "XXXX1234567890", "", "Código de barra inválido !"},
+        {"length of no layout", 3, false, "123456789", "", "Caixa não localizada !"},
+        {"unknown box", 3, false, "XX99999999901Y", "", "Caixa não localizada !"},
+    };
+    producedLabel(QStringLiteral("12345678"));
+    producedLabel(QStringLiteral("12345678901"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        alerts.clear();
+        layout(14, {{"NUMERO_CAIXA", c.numeroPos, 8}, {"CODIGO_FABRICA", 11, 3}});
+        printsPlantCode(c.prints);
+        TF_ConsultaEtiqueta& f = show(QString::fromLatin1(c.code));
+        EXPECT_EQ(f.label().value("NUMERO_CAIXA").toString(), QString::fromLatin1(c.shown));
+        EXPECT_EQ(alerts.join('|'), QString::fromUtf8(c.alert));
+        if (*c.shown)
+            EXPECT_EQ(f.edtCodBar->text(), QString::fromLatin1(c.shown));
+        else
+            EXPECT_FALSE(f.B_DetalhesEtiqueta->isEnabled());
+    }
+}
+
+TEST_P(InquiryWindowTest, anInvalidCodeKeepsTheLabelAndAMissingBoxEmptiesTheWindow)
+{
+    producedLabel(QStringLiteral("0000001234"), QStringLiteral("RUA A - 01"));
+    layout(14, {{"NUMERO_CAIXA", 6, 10}});
+    TF_ConsultaEtiqueta& f = show(QStringLiteral("0000001234"));
+    ASSERT_EQ(cards(), QStringList{"1 Produção"});
+
+    f.DadosEntrada = QStringLiteral("XXXXXXXXXX1234"); // the layout wants 10 digits from the 6th
+    f.ProcessarLeitura();
+    EXPECT_EQ(alerts, QStringList{"Código de barra inválido !"});
+    EXPECT_EQ(f.label().value("NUMERO_CAIXA").toString(), QStringLiteral("0000001234"));
+    EXPECT_EQ(cards(), QStringList{"1 Produção"});
+    EXPECT_TRUE(f.B_DetalhesEtiqueta->isEnabled());
+
+    f.DadosEntrada = QStringLiteral("0000009999");
+    f.ProcessarLeitura();
+    EXPECT_EQ(alerts.last(), QStringLiteral("Caixa não localizada !"));
+    EXPECT_TRUE(f.edtCodBar->text().isEmpty());
+    EXPECT_TRUE(f.label().isEmpty());
+    EXPECT_TRUE(cards().isEmpty());
+    EXPECT_FALSE(f.pnlStatus->isVisible());
+    EXPECT_FALSE(f.B_DetalhesEtiqueta->isEnabled());
+    EXPECT_TRUE(f.lblEndereco->text().isEmpty());
+}
+
+TEST_P(InquiryWindowTest, aMissingBoxDoesNotStackASecondAlert)
+{
+    TF_ConsultaEtiqueta& f = show(QStringLiteral("0000009999"));
+    ASSERT_EQ(alerts, QStringList{"Caixa não localizada !"});
+    alerts.clear();
+    int shownDuring = -1;
+    whileAlert = [&] {
+        f.DadosEntrada = QStringLiteral("0000008888");
+        f.ProcessarLeitura(); // finds nothing while the first alert is still open
+        shownDuring = int(alerts.size());
+    };
+    f.DadosEntrada = QStringLiteral("0000009999");
+    f.ProcessarLeitura();
+    EXPECT_EQ(shownDuring, 1);
+    EXPECT_EQ(alerts, QStringList{"Caixa não localizada !"});
+}
+
+TEST_P(InquiryWindowTest, f9LooksTheFieldUpAsALabelNumberAndF10Leaves)
+{
+    producedLabel(QStringLiteral("0000001234"));
+    producedLabel(QStringLiteral("ABC")); // no layout has length 3: only F9 finds it
+    TF_ConsultaEtiqueta& f = show(QStringLiteral("0000001234"));
+    f.edtCodBar->setText(QStringLiteral(" ABC "));
+    pressKey(QApplication::focusWidget() ? QApplication::focusWidget() : &f, Qt::Key_F9);
+    EXPECT_EQ(f.label().value("NUMERO_CAIXA").toString(), QStringLiteral("ABC"));
+    EXPECT_TRUE(alerts.isEmpty());
+    pressKey(QApplication::focusWidget() ? QApplication::focusWidget() : &f, Qt::Key_F10);
+    EXPECT_FALSE(f.isVisible());
+}
+
+TEST_P(InquiryWindowTest, statusPanelColourFollowsTheLatestOperation)
+{
+    struct Case
+    {
+        const char* name;
+        int bloqueado; // -1: no block history
+        QColor colour;
+        const char* status;
+    };
+    const Case cases[] = {{"produced", -1, green, "Produzida"},
+                          {"blocked", 1, red, "Bloqueada"},
+                          {"released", 0, green, "Desbloqueada"}};
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString numero = QStringLiteral("00000000%1").arg(++n, 2, 10, QLatin1Char('0'));
+        const qint64 id = producedLabel(numero);
+        if (c.bloqueado >= 0) {
+            LabelPlant::Block b;
+            b.labels = {id};
+            b.at = QDateTime(QDate(2026, 3, 2), QTime(11, 0)); // after the production at 10:30
+            b.released = c.bloqueado == 0;
+            plant->block(b);
+        }
+        TF_ConsultaEtiqueta& f = show(numero);
+        EXPECT_EQ(statusColour(), c.colour);
+        EXPECT_EQ(f.txtStatus->text(), QString::fromLatin1(c.status));
+    }
+    // Requisitioned: COR 2 paints the panel grey.
+    const qint64 id = producedLabel(QStringLiteral("0000000099"));
+    plant->exec("INSERT INTO QUARN_VEN.REQUISICAO_PRODUTO (ID_REQUISICAO_PRODUTO, CODIGO_EMPRESA, DATA_MOVIMENTACAO)"
+                " VALUES (1, 1, :D)",
+                {{"D", QDateTime(QDate(2026, 3, 9), QTime(8, 0))}});
+    plant->exec("INSERT INTO QUARN_VEN.REQUISICAO_PRODUTO_ITEM (ID_REQUISICAO_PRODUTO_ITEM, ID_REQUISICAO_PRODUTO,"
+                " ID_LOTE_ENTRADA, USUARIO) VALUES (1, 1, :L, 'ALMOX')",
+                {{"L", id}});
+    TF_ConsultaEtiqueta& f = show(QStringLiteral("0000000099"));
+    EXPECT_EQ(statusColour(), grey);
+    EXPECT_EQ(f.txtStatus->text(), QStringLiteral("Requisitada"));
+    // The status text follows the card the user picks; the colour stays the latest operation's.
+    f.ctrlgrdOperacao->setCurrentIndex(f.cards()->index(1));
+    EXPECT_EQ(f.txtStatus->text(), QStringLiteral("Produzida"));
+    EXPECT_EQ(statusColour(), grey);
+}
+
+TEST_P(InquiryWindowTest, theAddressReactsOnlyWhenItHasACaption)
+{
+    producedLabel(QStringLiteral("0000001234"), QStringLiteral("RUA A - 01"));
+    producedLabel(QStringLiteral("0000001235"));
+    TF_ConsultaEtiqueta& f = show(QStringLiteral("0000001234"));
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(f.lblEndereco, &enter);
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::PointingHandCursor);
+    EXPECT_TRUE(f.lblEndereco->font().bold());
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(f.lblEndereco, &leave);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_FALSE(f.lblEndereco->font().bold());
+    EXPECT_TRUE(f.lblEndereco->font().underline());
+
+    // No addressing history: the alert, no window.
+    QTest::mouseClick(f.lblEndereco, Qt::LeftButton);
+    EXPECT_EQ(alerts, QStringList{"Etiqueta sem Histórico de Endereçamento!"});
+
+    TF_ConsultaEtiqueta& empty = show(QStringLiteral("0000001235"));
+    EXPECT_TRUE(empty.lblEndereco->text().isEmpty());
+    QApplication::sendEvent(empty.lblEndereco, &enter);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    alerts.clear();
+    QTest::mouseClick(empty.lblEndereco, Qt::LeftButton);
+    EXPECT_TRUE(alerts.isEmpty());
+}
+
+TEST_P(InquiryWindowTest, theAddressOpensItsHistory)
+{
+    const qint64 id = producedLabel(QStringLiteral("0000001234"), QStringLiteral("RUA A - 01"));
+    plant->exec("INSERT INTO QUARN_PCP.ENDERECAMENTO_CAIXA (ID_ENDERECAMENTO_CAIXA, ID_LOTE_ENTRADA, ID_CAMARA,"
+                " ID_ENDERECO_ALMOXARIFADO, DATA, USUARIO) VALUES (1, :L, 1, :L, :D, 'CAMARISTA')",
+                {{"L", id}, {"D", QDateTime(QDate(2026, 3, 2), QTime(12, 0))}});
+    TF_ConsultaEtiqueta& f = show(QStringLiteral("0000001234"));
+    bool opened = false;
+    whenModalShown([&](QWidget* modal) {
+        opened = qobject_cast<TF_ConsultaEtiquetaEnderecamento*>(modal) != nullptr;
+        modal->close();
+    });
+    QTest::mouseClick(f.lblEndereco, Qt::LeftButton);
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(alerts.isEmpty());
+}
+
+TEST_P(InquiryWindowTest, detailsOfALabelWithoutTraceabilityWarn)
+{
+    producedLabel(QStringLiteral("0000001234"));
+    TF_ConsultaEtiqueta& f = show(QStringLiteral("0000001234"));
+    f.B_DetalhesEtiqueta->click();
+    EXPECT_EQ(messages, QStringList{"Etiqueta informada não possui detalhes!"});
+}
+
+// The toolbar button and a double click on the labels grid open the inquiry on the current row.
+TEST_P(InquiryWindowTest, theWorkbenchOpensTheInquiryForTheCurrentLabel)
+{
+    producedLabel(QStringLiteral("0000001234"));
+    producedLabel(QStringLiteral("0000001235"));
+    searchWarehouse10();
+    auto* grid = w<ui::DataGrid>("cxGridLoteEntrada");
+    ASSERT_EQ(grid->model()->shownRowCount(), 2);
+    auto* consulta = w<QToolButton>("B_ConsultaEtiqueta");
+    ASSERT_TRUE(consulta->isEnabled());
+
+    QStringList opened;
+    auto record = [&](QWidget* modal) {
+        if (auto* inquiry = qobject_cast<TF_ConsultaEtiqueta*>(modal))
+            opened << inquiry->label().value("NUMERO_CAIXA").toString();
+        modal->close();
+    };
+    grid->setCurrentListRow(1);
+    const QString second = grid->currentValue(QStringLiteral("NUMERO_CAIXA")).toString();
+    whenModalShown(record);
+    consulta->click();
+    grid->setCurrentListRow(0);
+    const QString first = grid->currentValue(QStringLiteral("NUMERO_CAIXA")).toString();
+    whenModalShown(record);
+    emit grid->view()->doubleClicked(grid->view()->model()->index(0, 1));
+    EXPECT_EQ(opened, (QStringList{second, first}));
+    EXPECT_TRUE(alerts.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, InquiryWindowTest, testing::ValuesIn(kBackends));
+
+} // namespace

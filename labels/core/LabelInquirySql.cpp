@@ -92,25 +92,16 @@ const char* const kShipped = " JOIN QUARN_VEN.ITEM_PEDIDO_LOTE IPL ON IPL.ID_ITE
 
 const char* const kReversed = " LEFT JOIN QUARN_MAT.ALMOXARIFADO A ON A.CODIGO_ALMOXARIFADO = E.CODIGO_ALMOXARIFADO\n";
 
-// The first six disqualification reasons of each label, oldest first, and its latest anomaly.
-const char* const kDisqualified =
-    " JOIN (SELECT HA.ID_LOTE_ENTRADA, MAX(HA.DATA) AS DATA,\n"
-    "              MAX(CASE WHEN HA.N = 1 THEN HA.MOTIVO END) AS M1, MAX(CASE WHEN HA.N = 2 THEN HA.MOTIVO END) AS "
-    "M2,\n"
-    "              MAX(CASE WHEN HA.N = 3 THEN HA.MOTIVO END) AS M3, MAX(CASE WHEN HA.N = 4 THEN HA.MOTIVO END) AS "
-    "M4,\n"
-    "              MAX(CASE WHEN HA.N = 5 THEN HA.MOTIVO END) AS M5, MAX(CASE WHEN HA.N = 6 THEN HA.MOTIVO END) AS M6\n"
-    "         FROM (SELECT H.ID_LOTE_ENTRADA, H.DATA, COALESCE(MD.DESCRICAO, H.SIGLA) AS MOTIVO,\n"
-    "                      ROW_NUMBER() OVER (PARTITION BY H.ID_LOTE_ENTRADA\n"
-    "                                         ORDER BY H.DATA, H.ID_HISTORICO_ANOMALIA) AS N\n"
-    "                 FROM ETQ EH\n"
-    "                 JOIN QUARN_PCP.HISTORICO_ANOMALIA_QUARTOS H ON H.ID_LOTE_ENTRADA = EH.ID_LOTE_ENTRADA\n"
-    "                 LEFT JOIN QUARN_PEC.MOTIVO_DESCLASSIFICACAO MD ON MD.SIGLA = H.SIGLA) HA\n"
-    "        GROUP BY HA.ID_LOTE_ENTRADA) DQ ON DQ.ID_LOTE_ENTRADA = E.ID_LOTE_ENTRADA\n";
-
+// The k-th disqualification reason of the label, oldest first; each probe walks the label's
+// anomalies through their index.
 QString reason(int k)
 {
-    return QStringLiteral("CASE WHEN DQ.M%1 IS NULL THEN ' ' ELSE 'Motivo - ' || DQ.M%1 END").arg(k);
+    return QStringLiteral("COALESCE((SELECT 'Motivo - ' || COALESCE(MD.DESCRICAO, HA.SIGLA)\n"
+                          "             FROM QUARN_PCP.HISTORICO_ANOMALIA_QUARTOS HA\n"
+                          "             LEFT JOIN QUARN_PEC.MOTIVO_DESCLASSIFICACAO MD ON MD.SIGLA = HA.SIGLA\n"
+                          "            WHERE HA.ID_LOTE_ENTRADA = E.ID_LOTE_ENTRADA\n"
+                          "            ORDER BY HA.DATA, HA.ID_HISTORICO_ANOMALIA LIMIT 1 OFFSET %1), ' ')")
+        .arg(k - 1);
 }
 
 QList<Card> cards()
@@ -197,9 +188,12 @@ QList<Card> cards()
                  "Quarto Desclassificado",
                  2,
                  2,
-                 "DATE(DQ.DATA)",
+                 // The day of the latest anomaly.
+                 "DATE((SELECT MAX(HA.DATA) FROM QUARN_PCP.HISTORICO_ANOMALIA_QUARTOS HA\n"
+                 "       WHERE HA.ID_LOTE_ENTRADA = E.ID_LOTE_ENTRADA))",
                  {reason(1), reason(2), reason(3), reason(4), reason(5), reason(6)},
-                 QString::fromLatin1(kDisqualified)};
+                 " WHERE EXISTS (SELECT 1 FROM QUARN_PCP.HISTORICO_ANOMALIA_QUARTOS HA\n"
+                 "                WHERE HA.ID_LOTE_ENTRADA = E.ID_LOTE_ENTRADA)"};
     const char* const blockJoins =
         " JOIN QUARN_PCP.HIST_BLOQUEIO_LOTE_ENTRADA H ON H.ID_LOTE_ENTRADA = E.ID_LOTE_ENTRADA\n"
         " LEFT JOIN QUARN_PCP.SETOR_INDUSTRIA S ON S.ID_SETOR_INDUSTRIA = H.ID_SETOR_INDUSTRIA\n"

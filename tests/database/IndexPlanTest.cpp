@@ -160,9 +160,11 @@ TEST_P(IndexPlanTest, theLabelInquiryReadsOneNumberThroughIndexes)
             ++checked;
             // "lote_entrada " with its blank: not the reversed labels' table.
             const QString name = QString::fromLatin1(table).section(u'.', 1).toLower() + u' ';
-            // SQLite builds an automatic index by reading the whole table.
+            // SQLite reads the whole table for an automatic index or a Bloom filter too.
+            const QString a = QLatin1String(alias);
             const bool whole = scans(*c, p, name.toLatin1().constData(), alias) ||
-                               p.contains(QStringLiteral("SEARCH %1 USING AUTOMATIC").arg(QLatin1String(alias)));
+                               p.contains(QStringLiteral("SEARCH %1 USING AUTOMATIC").arg(a)) ||
+                               p.contains(QStringLiteral("BLOOM FILTER ON %1 ").arg(a));
             EXPECT_FALSE(whole) << what << " reads " << table << " whole:\n" << p.toStdString();
         }
         EXPECT_TRUE(p.contains(QStringLiteral("ix_le_numero_caixa"), Qt::CaseInsensitive)) << p.toStdString();

@@ -91,6 +91,23 @@ TEST_P(LabelInquirySqlTest, everyKindOfOperationGivesItsCard)
              return Built{{"Produção", e, {producaoOp, linha, descricao, familia, blank, blank}, "Produzida", 0, l},
                           {"Produção"}};
          }},
+        {"production of a label without its own emission date: its order item's",
+         [&](const QString& n) {
+             p.exec("INSERT INTO QUARN_PCP.ITEM_TABELA_PCP (ID_ITEM_TABELA_PCP, ID_TABELA_PCP, SEQUENCIAL_PRODUTO,"
+                    " DATA_EMISSAO) VALUES (1, 300, 101, :D)",
+                    {{"D", at(2, 3, 6)}});
+             LabelPlant::Label spec;
+             spec.numero = n;
+             spec.produto = 101; // without a family
+             const qint64 l = p.label(spec);
+             return Built{{"Produção",
+                           at(2, 3, 6),
+                           {producaoOp, linha, descricao, "Família:  - ", blank, blank},
+                           "Produzida",
+                           0,
+                           l},
+                          {"Produção"}};
+         }},
         {"reception with its entry invoice posted",
          [&](const QString& n) {
              const qint64 l = p.received(n, 700, Invoices{1});

@@ -56,16 +56,6 @@ const Probe kProbes[] = {
               " WHERE PR.TIPO_CLASSIFICACAO = 'MIU' ORDER BY LE.ID_LOTE_ENTRADA DESC LIMIT 1"},
 };
 
-qint64 stepAll(engine::Query& q)
-{
-    q.close();
-    q.open();
-    qint64 n = 0;
-    for (; !q.eof(); q.next())
-        ++n;
-    return n;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -104,10 +94,10 @@ int main(int argc, char** argv)
                 engine::Query q(db);
                 q.setSql(tracesql::traceabilityQuery());
                 tracesql::bindTraceability(q, double(label), date);
-                qint64 rows = stepAll(q); // fills the caches: the plant was just written
+                qint64 rows = bench::stepAll(q); // fills the caches: the plant was just written
                 double best = 1e9;
                 for (int i = 0; i < 5; ++i)
-                    best = std::min(best, bench::seconds([&] { rows = stepAll(q); }));
+                    best = std::min(best, bench::seconds([&] { rows = bench::stepAll(q); }));
                 std::printf("  %s: label %lld, %s, %lld labels printed that day, %lld rows: %.4f s\n", probe.what,
                             static_cast<long long>(label), qPrintable(date.toString(QStringLiteral("dd/MM/yyyy"))),
                             static_cast<long long>(day.value(0).toLongLong()), static_cast<long long>(rows), best);

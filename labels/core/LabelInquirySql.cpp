@@ -35,8 +35,11 @@ QString labelled(const char* prefix, const QString& value)
     return lit(prefix) + QStringLiteral(" || ") + value;
 }
 
-// The label ids of the number: current and reversed labels, each table read through its number
-// index. Every history branch starts here, so none of them walks a big table.
+// The labels of the number, current and reversed, each table read through its number index.
+// Every history branch starts here, so none of them walks a big table. A table joined to them
+// carries no condition of its own: SQLite misjudges the size of a CTE on its second use and would
+// read such a table whole to build a Bloom filter. Kinds told apart by such a condition share a
+// branch and a CASE.
 const char* const kLabels =
     "ETQ AS (\n"
     "  SELECT LE.ID_LOTE_ENTRADA, 0 AS ESTORNADA, LE.ID_TABELA_PCP, LE.SEQUENCIAL_PRODUTO,\n"
@@ -65,25 +68,22 @@ const char* const kLabels =
 // block and its unblock in the same second number in that order.
 struct Card
 {
-    const char* operacao;
-    const char* status;
-    int cor;
-    int ordem;
+    QString operacao, status, cor, ordem; // SQL expressions
     QString data;
     QString linhas[6]; // empty: the line holds a single blank
     QString from;      // joins after "FROM ETQ E" and the WHERE clause, if any
 };
 
-// An invoice's posted entry invoice found by number, series and supplier.
+QString when(const QString& condition, const QString& then, const QString& otherwise)
+{
+    return QStringLiteral("CASE WHEN %1 THEN %2 ELSE %3 END").arg(condition, then, otherwise);
+}
+
+// The reception's entry invoice, posted: found by number, series and supplier.
 const char* const kPostedInvoice =
-    "SELECT 1 FROM QUARN_MAT.NOTA_ENTRADA NP\n"
+    " FROM QUARN_MAT.NOTA_ENTRADA NP\n"
     "     WHERE NP.NOTA_ENTRADA = R.NUMERO_NOTA_ENTRADA AND NP.SERIE = R.SERIE_NOTA_ENTRADA\n"
     "       AND NP.ID_ENTIDADE = R.ID_ENTIDADE AND NP.ESCRITURADA = 1";
-
-const char* const kReception = " JOIN QUARN_VEN.ITEM_RECEPCAO_PRODUTO IR\n"
-                               "   ON IR.ID_ITEM_RECEPCAO_PRODUTO = E.ID_ITEM_RECEPCAO_PRODUTO\n"
-                               " JOIN QUARN_VEN.RECEPCAO_PRODUTO R ON R.ID_RECEPCAO_PRODUTO = IR.ID_RECEPCAO_PRODUTO\n"
-                               " LEFT JOIN QUARN_VEN.ENTIDADE EN ON EN.ID_ENTIDADE = R.ID_ENTIDADE\n";
 
 const char* const kShipped = " JOIN QUARN_VEN.ITEM_PEDIDO_LOTE IPL ON IPL.ID_ITEM_PEDIDO_LOTE = E.ID_ITEM_PEDIDO_LOTE\n"
                              " JOIN QUARN_VEN.PEDIDO P ON P.SEQUENCIAL_PEDIDO = IPL.SEQUENCIAL_PEDIDO\n"
@@ -92,42 +92,32 @@ const char* const kShipped = " JOIN QUARN_VEN.ITEM_PEDIDO_LOTE IPL ON IPL.ID_ITE
 
 const char* const kReversed = " LEFT JOIN QUARN_MAT.ALMOXARIFADO A ON A.CODIGO_ALMOXARIFADO = E.CODIGO_ALMOXARIFADO\n";
 
-// The first six disqualification reasons of each label, oldest first, and its latest anomaly.
-const char* const kDisqualified =
-    " JOIN (SELECT HA.ID_LOTE_ENTRADA, MAX(HA.DATA) AS DATA,\n"
-    "              MAX(CASE WHEN HA.N = 1 THEN HA.MOTIVO END) AS M1, MAX(CASE WHEN HA.N = 2 THEN HA.MOTIVO END) AS "
-    "M2,\n"
-    "              MAX(CASE WHEN HA.N = 3 THEN HA.MOTIVO END) AS M3, MAX(CASE WHEN HA.N = 4 THEN HA.MOTIVO END) AS "
-    "M4,\n"
-    "              MAX(CASE WHEN HA.N = 5 THEN HA.MOTIVO END) AS M5, MAX(CASE WHEN HA.N = 6 THEN HA.MOTIVO END) AS M6\n"
-    "         FROM (SELECT H.ID_LOTE_ENTRADA, H.DATA, COALESCE(MD.DESCRICAO, H.SIGLA) AS MOTIVO,\n"
-    "                      ROW_NUMBER() OVER (PARTITION BY H.ID_LOTE_ENTRADA\n"
-    "                                         ORDER BY H.DATA, H.ID_HISTORICO_ANOMALIA) AS N\n"
-    "                 FROM ETQ EH\n"
-    "                 JOIN QUARN_PCP.HISTORICO_ANOMALIA_QUARTOS H ON H.ID_LOTE_ENTRADA = EH.ID_LOTE_ENTRADA\n"
-    "                 LEFT JOIN QUARN_PEC.MOTIVO_DESCLASSIFICACAO MD ON MD.SIGLA = H.SIGLA) HA\n"
-    "        GROUP BY HA.ID_LOTE_ENTRADA) DQ ON DQ.ID_LOTE_ENTRADA = E.ID_LOTE_ENTRADA\n";
-
+// The k-th disqualification reason of the label, oldest first; each probe walks the label's
+// anomalies through their index.
 QString reason(int k)
 {
-    return QStringLiteral("CASE WHEN DQ.M%1 IS NULL THEN ' ' ELSE 'Motivo - ' || DQ.M%1 END").arg(k);
+    return QStringLiteral("COALESCE((SELECT 'Motivo - ' || COALESCE(MD.DESCRICAO, HA.SIGLA)\n"
+                          "             FROM QUARN_PCP.HISTORICO_ANOMALIA_QUARTOS HA\n"
+                          "             LEFT JOIN QUARN_PEC.MOTIVO_DESCLASSIFICACAO MD ON MD.SIGLA = HA.SIGLA\n"
+                          "            WHERE HA.ID_LOTE_ENTRADA = E.ID_LOTE_ENTRADA\n"
+                          "            ORDER BY HA.DATA, HA.ID_HISTORICO_ANOMALIA LIMIT 1 OFFSET %1), ' ')")
+        .arg(k - 1);
 }
 
 QList<Card> cards()
 {
     const QString user = labelled("Usuário: ", s("E.USUARIO_ESTORNO"));
     const QString warehouse = pair("Almoxarifado: ", "E.CODIGO_ALMOXARIFADO", "A.NOME");
-    const QString receptionNumber = labelled("Recepção Nro: ", n("R.ID_RECEPCAO_PRODUTO"));
     const QString category = pair("Categoria: ", "P.ID_CATEGORIA", "CT.DESCRICAO");
     const QString client = pair("Cliente: ", "P.CODIGO_CLIENTE", "C.RAZAO_SOCIAL");
-    const QString noPostedInvoice = QStringLiteral("NOT EXISTS (%1)").arg(QLatin1String(kPostedInvoice));
+    const QString blank = lit(" ");
     QList<Card> list;
 
     // Where the label came from.
-    list << Card{"Produção",
-                 "Produzida",
-                 0,
-                 1,
+    list << Card{lit("Produção"),
+                 lit("Produzida"),
+                 "0",
+                 "1",
                  "E.DATA_EMISSAO",
                  {labelled("O.P.: ", n("E.ID_TABELA_PCP")),
                   pair("Linha de Produção: ", "LP.ID_LINHA_PRODUCAO", "LP.DESCRICAO"),
@@ -140,47 +130,43 @@ QList<Card> cards()
                  " WHERE E.ID_TABELA_PCP IS NOT NULL AND E.ID_ITEM_RECEPCAO_PRODUTO IS NULL\n"
                  "   AND E.ID_ITEM_LOTE_DEVOLUCAO IS NULL AND E.ID_RECEPCAO_ESTORNO IS NULL\n"
                  "   AND E.ID_BOLETIM_ESTORNO IS NULL"};
-    list << Card{"Recepção",
-                 "Recepcionada",
-                 0,
-                 1,
-                 "E.DATA_EMISSAO",
-                 {labelled("Nota Fiscal: ", s("N.ESPECIE") + " || ' - ' || " + n("N.NOTA_ENTRADA") +
-                                                " || ' - Série: ' || " + s("N.SERIE")),
-                  pair("Categoria: ", "R.ID_CATEGORIA", "RC.DESCRICAO"),
-                  pair("Fornecedor: ", "R.ID_ENTIDADE", "EN.NOME"), receptionNumber},
-                 QString::fromLatin1(kReception) +
-                     " LEFT JOIN QUARN_VEN.CATEGORIA RC ON RC.ID_CATEGORIA = R.ID_CATEGORIA\n"
-                     " JOIN QUARN_MAT.NOTA_ENTRADA N ON N.NOTA_ENTRADA = R.NUMERO_NOTA_ENTRADA\n"
-                     "  AND N.SERIE = R.SERIE_NOTA_ENTRADA AND N.ID_ENTIDADE = R.ID_ENTIDADE AND N.ESCRITURADA = 1\n"};
+    // Three kinds: with the entry invoice posted; without it, back on our cancelled outgoing
+    // invoice; without either.
+    const QString posted = QStringLiteral("EXISTS (SELECT 1%1)").arg(QLatin1String(kPostedInvoice));
+    const QString supplied = posted + QStringLiteral(" OR R.SEQUENCIAL_NOTA_SAIDA IS NULL");
+    const QString especie = QStringLiteral("(SELECT MIN(NP.ESPECIE)%1)").arg(QLatin1String(kPostedInvoice));
     list << Card{
-        "Recepção",
-        "Recepcionada",
-        0,
-        1,
+        when(supplied, lit("Recepção"), lit("Recepção - NFe Cancelada")),
+        lit("Recepcionada"),
+        "0",
+        "1",
         "E.DATA_EMISSAO",
-        {lit("Nota Fiscal: "), lit("Categoria: "), pair("Fornecedor: ", "R.ID_ENTIDADE", "EN.NOME"), receptionNumber},
-        QString::fromLatin1(kReception) + " WHERE R.SEQUENCIAL_NOTA_SAIDA IS NULL AND " + noPostedInvoice};
+        {QStringLiteral("CASE WHEN %1 THEN %2 WHEN R.SEQUENCIAL_NOTA_SAIDA IS NULL THEN 'Nota Fiscal: ' ELSE %3 END")
+             .arg(posted,
+                  labelled("Nota Fiscal: ", QStringLiteral("COALESCE(%1, '')").arg(especie) + " || ' - ' || " +
+                                                n("R.NUMERO_NOTA_ENTRADA") + " || ' - Série: ' || " +
+                                                s("R.SERIE_NOTA_ENTRADA")),
+                  labelled("Nota Fiscal: ", n("NS.NOTA_SAIDA") + " || ' Série: ' || " + s("NS.SERIE"))),
+         QStringLiteral("CASE WHEN %1 THEN %2 WHEN R.SEQUENCIAL_NOTA_SAIDA IS NULL THEN 'Categoria: ' ELSE %3 END")
+             .arg(posted, pair("Categoria: ", "R.ID_CATEGORIA", "RC.DESCRICAO"), category),
+         when(supplied, pair("Fornecedor: ", "R.ID_ENTIDADE", "EN.NOME"),
+              pair("Cliente: ", "R.ID_ENTIDADE", "EN.NOME")),
+         labelled("Recepção Nro: ", n("R.ID_RECEPCAO_PRODUTO")),
+         when(supplied, blank,
+              labelled("Data Cancelamento: ",
+                       QStringLiteral("COALESCE(TO_CHAR(NS.DATA_CANCELAMENTO, 'DD/MM/YYYY'), '')")))},
+        " JOIN QUARN_VEN.ITEM_RECEPCAO_PRODUTO IR ON IR.ID_ITEM_RECEPCAO_PRODUTO = E.ID_ITEM_RECEPCAO_PRODUTO\n"
+        " JOIN QUARN_VEN.RECEPCAO_PRODUTO R ON R.ID_RECEPCAO_PRODUTO = IR.ID_RECEPCAO_PRODUTO\n"
+        " LEFT JOIN QUARN_VEN.ENTIDADE EN ON EN.ID_ENTIDADE = R.ID_ENTIDADE\n"
+        " LEFT JOIN QUARN_VEN.CATEGORIA RC ON RC.ID_CATEGORIA = R.ID_CATEGORIA\n"
+        " LEFT JOIN QUARN_VEN.NOTA_SAIDA NS ON NS.SEQUENCIAL_NOTA_SAIDA = R.SEQUENCIAL_NOTA_SAIDA\n"
+        " LEFT JOIN QUARN_VEN.PEDIDO P ON P.SEQUENCIAL_NOTA_SAIDA = R.SEQUENCIAL_NOTA_SAIDA\n"
+        " LEFT JOIN QUARN_VEN.CATEGORIA CT ON CT.ID_CATEGORIA = P.ID_CATEGORIA\n"};
     list << Card{
-        "Recepção - NFe Cancelada",
-        "Recepcionada",
-        0,
-        1,
-        "E.DATA_EMISSAO",
-        {labelled("Nota Fiscal: ", n("NS.NOTA_SAIDA") + " || ' Série: ' || " + s("NS.SERIE")), category,
-         pair("Cliente: ", "R.ID_ENTIDADE", "EN.NOME"), receptionNumber,
-         labelled("Data Cancelamento: ", QStringLiteral("COALESCE(TO_CHAR(NS.DATA_CANCELAMENTO, 'DD/MM/YYYY'), '')"))},
-        QString::fromLatin1(kReception) +
-            " LEFT JOIN QUARN_VEN.NOTA_SAIDA NS ON NS.SEQUENCIAL_NOTA_SAIDA = R.SEQUENCIAL_NOTA_SAIDA\n"
-            " LEFT JOIN QUARN_VEN.PEDIDO P ON P.SEQUENCIAL_NOTA_SAIDA = R.SEQUENCIAL_NOTA_SAIDA\n"
-            " LEFT JOIN QUARN_VEN.CATEGORIA CT ON CT.ID_CATEGORIA = P.ID_CATEGORIA\n"
-            " WHERE R.SEQUENCIAL_NOTA_SAIDA IS NOT NULL AND " +
-            noPostedInvoice};
-    list << Card{
-        "Devolução",
-        "Devolvida",
-        0,
-        1,
+        lit("Devolução"),
+        lit("Devolvida"),
+        "0",
+        "1",
         "E.DATA_EMISSAO",
         {labelled("Nota Fiscal: ",
                   s("N.ESPECIE") + " || ' - ' || " + n("N.NOTA_ENTRADA") + " || ' - Série: ' || " + s("N.SERIE")),
@@ -193,38 +179,36 @@ QList<Card> cards()
         " LEFT JOIN QUARN_FIN.CLIENTE C ON C.CODIGO_CLIENTE = COALESCE(N.CODIGO_CLIENTE, BO.CODIGO_CLIENTE)\n"};
 
     // What happened to it since.
-    list << Card{"Desclassificação Quartos",
-                 "Quarto Desclassificado",
-                 2,
-                 2,
-                 "DATE(DQ.DATA)",
+    list << Card{lit("Desclassificação Quartos"),
+                 lit("Quarto Desclassificado"),
+                 "2",
+                 "2",
+                 // The day of the latest anomaly.
+                 "DATE((SELECT MAX(HA.DATA) FROM QUARN_PCP.HISTORICO_ANOMALIA_QUARTOS HA\n"
+                 "       WHERE HA.ID_LOTE_ENTRADA = E.ID_LOTE_ENTRADA))",
                  {reason(1), reason(2), reason(3), reason(4), reason(5), reason(6)},
-                 QString::fromLatin1(kDisqualified)};
-    const char* const blockJoins =
-        " JOIN QUARN_PCP.HIST_BLOQUEIO_LOTE_ENTRADA H ON H.ID_LOTE_ENTRADA = E.ID_LOTE_ENTRADA\n"
-        " LEFT JOIN QUARN_PCP.SETOR_INDUSTRIA S ON S.ID_SETOR_INDUSTRIA = H.ID_SETOR_INDUSTRIA\n"
-        " LEFT JOIN QUARN_PCP.MOTIVO_BLOQUEIO M ON M.ID_MOTIVO_BLOQUEIO = H.ID_MOTIVO_BLOQUEIO\n";
-    const QString blockUser = labelled("Usuário: ", s("H.USUARIO"));
-    const QString sector = pair("Setor Responsável: ", "S.CODIGO_SETOR", "S.DESCRICAO");
-    list << Card{"Produção Bloqueada",
-                 "Bloqueada",
-                 1,
-                 3,
+                 " WHERE EXISTS (SELECT 1 FROM QUARN_PCP.HISTORICO_ANOMALIA_QUARTOS HA\n"
+                 "                WHERE HA.ID_LOTE_ENTRADA = E.ID_LOTE_ENTRADA)"};
+    const QString blocks = QStringLiteral("H.BLOQUEADO = 1");
+    list << Card{when(blocks, lit("Produção Bloqueada"), lit("Produção Desbloqueada")),
+                 when(blocks, lit("Bloqueada"), lit("Desbloqueada")),
+                 when(blocks, "1", "0"),
+                 when(blocks, "3", "4"),
                  "H.DATA_OPERACAO",
-                 {{}, {}, blockUser, {}, sector, pair("Motivo Bloqueio: ", "M.CODIGO_MOTIVO_BLOQUEIO", "M.DESCRICAO")},
-                 QString::fromLatin1(blockJoins) + " WHERE H.BLOQUEADO = 1"};
-    list << Card{
-        "Produção Desbloqueada",
-        "Desbloqueada",
-        0,
-        4,
-        "H.DATA_OPERACAO",
-        {{}, {}, blockUser, {}, sector, pair("Motivo Desbloqueio: ", "M.CODIGO_MOTIVO_BLOQUEIO", "M.DESCRICAO")},
-        QString::fromLatin1(blockJoins) + " WHERE H.BLOQUEADO = 0"};
-    list << Card{"Reclassificação",
-                 "Reclassificado",
-                 0,
-                 5,
+                 {{},
+                  {},
+                  labelled("Usuário: ", s("H.USUARIO")),
+                  {},
+                  pair("Setor Responsável: ", "S.CODIGO_SETOR", "S.DESCRICAO"),
+                  when(blocks, lit("Motivo Bloqueio: "), lit("Motivo Desbloqueio: ")) + " || " +
+                      n("M.CODIGO_MOTIVO_BLOQUEIO") + " || ' - ' || " + s("M.DESCRICAO")},
+                 " JOIN QUARN_PCP.HIST_BLOQUEIO_LOTE_ENTRADA H ON H.ID_LOTE_ENTRADA = E.ID_LOTE_ENTRADA\n"
+                 " LEFT JOIN QUARN_PCP.SETOR_INDUSTRIA S ON S.ID_SETOR_INDUSTRIA = H.ID_SETOR_INDUSTRIA\n"
+                 " LEFT JOIN QUARN_PCP.MOTIVO_BLOQUEIO M ON M.ID_MOTIVO_BLOQUEIO = H.ID_MOTIVO_BLOQUEIO\n"};
+    list << Card{lit("Reclassificação"),
+                 lit("Reclassificado"),
+                 "0",
+                 "5",
                  "COALESCE(TL.DATA_FECHAMENTO, TL.DATA)",
                  {labelled("Transformação Loja: ", n("TL.ID_TRANSFORMACAO_LOJA")),
                   pair("Almoxarifado Destino: ", "TL.CODIGO_ALMOXARIFADO_DESTINO", "AD.NOME"),
@@ -235,10 +219,10 @@ QList<Card> cards()
                  " JOIN QUARN_MAT.TRANSFORMACAO_LOJA TL ON TL.ID_TRANSFORMACAO_LOJA = ITL.ID_TRANSFORMACAO_LOJA\n"
                  " LEFT JOIN QUARN_MAT.ALMOXARIFADO AD ON AD.CODIGO_ALMOXARIFADO = TL.CODIGO_ALMOXARIFADO_DESTINO\n"
                  " LEFT JOIN QUARN_VEN.PRODUTO PO ON PO.SEQUENCIAL_PRODUTO = TL.SEQUENCIAL_PRODUTO_ORIGEM\n"};
-    list << Card{"Expedição",
-                 "Expedida",
-                 0,
-                 6,
+    list << Card{lit("Expedição"),
+                 lit("Expedida"),
+                 "0",
+                 "6",
                  "IPL.DATA_MOVIMENTACAO",
                  {labelled("Pedido Nro: ", n("P.SEQUENCIAL_PEDIDO")),
                   category,
@@ -246,10 +230,10 @@ QList<Card> cards()
                   {},
                   labelled("Usuário: ", s("IPL.USUARIO_CRIACAO"))},
                  QString::fromLatin1(kShipped)};
-    list << Card{"Faturamento",
-                 "Vendida",
-                 2,
-                 7,
+    list << Card{lit("Faturamento"),
+                 lit("Vendida"),
+                 "2",
+                 "7",
                  "COALESCE(NF.DATA_CRIACAO, P.DATA_FATURAMENTO, NS.DATA_EMISSAO)",
                  {labelled("Nota Fiscal: ", s("NS.ESPECIE") + " || ' - ' || " + n("NS.NOTA_SAIDA") +
                                                 " || ' - Série: ' || " + s("NS.SERIE")),
@@ -257,19 +241,19 @@ QList<Card> cards()
                  QString::fromLatin1(kShipped) +
                      " JOIN QUARN_VEN.NOTA_SAIDA NS ON NS.SEQUENCIAL_NOTA_SAIDA = P.SEQUENCIAL_NOTA_SAIDA\n"
                      " LEFT JOIN QUARN_VEN.NFE NF ON NF.SEQUENCIAL_NOTA_SAIDA = NS.SEQUENCIAL_NOTA_SAIDA\n"};
-    list << Card{"Requisição",
-                 "Requisitada",
-                 2,
-                 8,
+    list << Card{lit("Requisição"),
+                 lit("Requisitada"),
+                 "2",
+                 "8",
                  "RQ.DATA_MOVIMENTACAO",
                  {labelled("Nro Requisição: ", n("RQ.ID_REQUISICAO_PRODUTO")), labelled("Usuário: ", s("RI.USUARIO"))},
                  " JOIN QUARN_VEN.REQUISICAO_PRODUTO_ITEM RI ON RI.ID_LOTE_ENTRADA = E.ID_LOTE_ENTRADA\n"
                  " JOIN QUARN_VEN.REQUISICAO_PRODUTO RQ ON RQ.ID_REQUISICAO_PRODUTO = RI.ID_REQUISICAO_PRODUTO\n"};
     list << Card{
-        "Consumo em O.P.",
-        "Consumida Produção",
-        2,
-        9,
+        lit("Consumo em O.P."),
+        lit("Consumida Produção"),
+        "2",
+        "9",
         "PD.DATA_MOVIMENTACAO",
         {labelled("O.P.: ", n("PD.ID_ORDEM_PRODUCAO")),
          pair("Linha de Produção: ", "OP.ID_LINHA_PRODUCAO", "LP.DESCRICAO"),
@@ -281,10 +265,10 @@ QList<Card> cards()
         " LEFT JOIN QUARN_PCP.ORDEM_PRODUCAO OP ON OP.ID_ORDEM_PRODUCAO = PD.ID_ORDEM_PRODUCAO\n"
         " LEFT JOIN QUARN_PCP.LINHA_PRODUCAO LP ON LP.ID_LINHA_PRODUCAO = OP.ID_LINHA_PRODUCAO\n"
         " LEFT JOIN QUARN_PCP.FAMILIA_PRODUTO F ON F.ID_FAMILIA_PRODUTO = OP.ID_FAMILIA_PRODUTO\n"};
-    list << Card{"Cancelada em Inventário",
-                 "Cancelada",
-                 1,
-                 10,
+    list << Card{lit("Cancelada em Inventário"),
+                 lit("Cancelada"),
+                 "1",
+                 "10",
                  "COALESCE(I.DATA_FIM_CONTAGEM, I.DATA_INICIO_CONTAGEM)",
                  {labelled("Nro Inventário: ", n("I.ID_INVENTARIO")),
                   pair("Almoxarifado: ", "I.CODIGO_ALMOXARIFADO", "AI.NOME")},
@@ -293,10 +277,10 @@ QList<Card> cards()
                  " LEFT JOIN QUARN_MAT.ALMOXARIFADO AI ON AI.CODIGO_ALMOXARIFADO = I.CODIGO_ALMOXARIFADO\n"};
 
     // The label's end as a reversed label, by what it had come from.
-    list << Card{"Estorno Produção",
-                 "Estornada",
-                 1,
-                 11,
+    list << Card{lit("Estorno Produção"),
+                 lit("Estornada"),
+                 "1",
+                 "11",
                  "E.DATA_ESTORNO",
                  {user,
                   pair("Motivo: ", "E.ID_MOTIVO_ESTORNO", "ME.DESCRICAO"),
@@ -307,22 +291,22 @@ QList<Card> cards()
                      " LEFT JOIN QUARN_PCP.MOTIVO_ESTORNO_PRODUCAO ME ON ME.ID_MOTIVO_ESTORNO = E.ID_MOTIVO_ESTORNO\n"
                      " LEFT JOIN QUARN_PCP.TABELA_PCP T ON T.ID_TABELA_PCP = E.ID_TABELA_PCP\n"
                      " WHERE E.ESTORNADA = 1 AND E.ID_RECEPCAO_ESTORNO IS NULL AND E.ID_BOLETIM_ESTORNO IS NULL"};
-    list << Card{
-        "Excluída - Devolução Física",
-        "Excluída",
-        1,
-        11,
-        "E.DATA_ESTORNO",
-        {user, warehouse, labelled("B.O.: ", n("E.ID_BOLETIM_ESTORNO")),
-         pair("Cliente: ", "BO.CODIGO_CLIENTE", "C.RAZAO_SOCIAL", "-")},
-        QString::fromLatin1(kReversed) +
-            " LEFT JOIN QUARN_VEN.BOLETIM_OCORRENCIA_DEV BO ON BO.ID_BOLETIM_OCORRENCIA_DEV = E.ID_BOLETIM_ESTORNO\n"
-            " LEFT JOIN QUARN_FIN.CLIENTE C ON C.CODIGO_CLIENTE = BO.CODIGO_CLIENTE\n"
-            " WHERE E.ESTORNADA = 1 AND E.ID_BOLETIM_ESTORNO IS NOT NULL"};
-    list << Card{"Excluída - Recepção de Produtos",
-                 "Excluída",
-                 1,
-                 11,
+    list << Card{lit("Excluída - Devolução Física"),
+                 lit("Excluída"),
+                 "1",
+                 "11",
+                 "E.DATA_ESTORNO",
+                 {user, warehouse, labelled("B.O.: ", n("E.ID_BOLETIM_ESTORNO")),
+                  pair("Cliente: ", "BO.CODIGO_CLIENTE", "C.RAZAO_SOCIAL", "-")},
+                 QString::fromLatin1(kReversed) +
+                     " LEFT JOIN QUARN_VEN.BOLETIM_OCORRENCIA_DEV BO ON BO.ID_BOLETIM_OCORRENCIA_DEV = "
+                     "E.ID_BOLETIM_ESTORNO\n"
+                     " LEFT JOIN QUARN_FIN.CLIENTE C ON C.CODIGO_CLIENTE = BO.CODIGO_CLIENTE\n"
+                     " WHERE E.ESTORNADA = 1 AND E.ID_BOLETIM_ESTORNO IS NOT NULL"};
+    list << Card{lit("Excluída - Recepção de Produtos"),
+                 lit("Excluída"),
+                 "1",
+                 "11",
                  "E.DATA_ESTORNO",
                  {user, warehouse, labelled("Recepção Nro.: ", n("E.ID_RECEPCAO_ESTORNO")),
                   pair("Fornecedor: ", "R.ID_ENTIDADE", "EN.NOME", "-")},
@@ -335,73 +319,83 @@ QList<Card> cards()
 
 QString branch(const Card& c)
 {
-    QString sql = QStringLiteral("SELECT %1 AS OPERACAO, %2 AS DATA_OPERACAO").arg(lit(c.operacao), c.data);
+    QString sql = QStringLiteral("SELECT %1 AS OPERACAO, %2 AS DATA_OPERACAO").arg(c.operacao, c.data);
     for (int k = 0; k < 6; ++k)
         sql += QStringLiteral(",\n       %1 AS LINHA_%2")
                    .arg(c.linhas[k].isEmpty() ? QStringLiteral("' '") : c.linhas[k])
                    .arg(k + 1);
-    sql += QStringLiteral(",\n       E.ID_LOTE_ENTRADA, %1 AS STATUS, %2 AS COR, %3 AS ORDEM\n  FROM ETQ E\n")
-               .arg(lit(c.status))
-               .arg(c.cor)
-               .arg(c.ordem);
-    return sql + c.from;
+    return sql +
+           QStringLiteral(",\n       E.ID_LOTE_ENTRADA, %1 AS STATUS, %2 AS COR, %3 AS ORDEM\n  FROM ETQ E\n")
+               .arg(c.status, c.cor, c.ordem) +
+           c.from;
 }
 
 } // namespace
 
 QString labelQuery()
 {
-    // Columns of one branch; %1 is the label table's alias LE either way.
-    auto columns = [](bool reversed) {
-        return QStringLiteral(
-                   "SELECT SUBSTR(CAST(PR.CODIGO_PRODUTO AS VARCHAR(20)) || ' - ' || PR.DESCRICAO, 1, 200) AS "
-                   "DESCRICAO,\n"
-                   "       CASE WHEN PL.ID_PARAMETRO_LOTE IS NOT NULL\n"
-                   "            THEN PL.NUMERO_LOTE || ' - ' || COALESCE(PL.DESCRICAO, '') END AS NUMERO_LOTE,\n"
-                   "       LE.QUANTIDADE, LE.TARA_TOTAL, LE.PESO + COALESCE(LE.TARA_TOTAL, 0) AS PESO_BRUTO,\n"
-                   "       LE.PESO AS PESO_LIQUIDO,\n"
-                   "       CAST(AL.CODIGO_ALMOXARIFADO AS VARCHAR(20)) || ' - ' || AL.NOME AS ALMOXARIFADO,\n"
-                   "       CA.DESCRICAO AS CAMARA, EA.DESCRICAO AS ENDERECO, LE.ID_TABELA_PCP, LE.CODIGO_SIF,\n"
-                   "       COALESCE(LE.DATA_ABATE, LE.DATA_PRODUCAO) AS DATA_PRODUCAO,\n"
-                   "       TO_CHAR(COALESCE(LE.DATA_ETIQUETA, IT.DATA_EMISSAO), 'DD/MM/YYYY HH24:MI:SS') AS "
-                   "DATA_ETIQUETA,\n"
-                   "       LE.DATA_VALIDADE, LE.ID_PALLET,\n"
-                   "       CASE PA.SITUACAO WHEN 'I' THEN 'INCOMPLETO' WHEN 'E' THEN 'ENCERRADO'\n"
-                   "                        WHEN 'C' THEN 'COMPLETO' END AS SITUACAO_PALLET,\n"
-                   "       LE.ID_LOTE_ENTRADA, LE.NUMERO_CAIXA,\n") +
-               (reversed
-                    ? QStringLiteral("       NULL, 1, LE.DATA_ESTORNO,\n"
-                                     "       CAST(ME.ID_MOTIVO_ESTORNO AS VARCHAR(20)) || ' - ' || ME.DESCRICAO,\n"
-                                     "       COALESCE(LE.ID_RECEPCAO_PRODUTO, IR.ID_RECEPCAO_PRODUTO),\n"
-                                     "       LE.ID_BOLETIM_OCORRENCIA_DEV\n")
-                    // The label's own origin, else the greatest final origin of its live quartering.
-                    : QStringLiteral(
-                          "       COALESCE(LE.PROCEDENCIA,\n"
-                          "                (SELECT MAX(CASE WHEN Q.BANDA = 1\n"
-                          "                                 THEN COALESCE(RA.PROCEDENCIA_FINAL, LA.ID_DESTINO_ABATE)\n"
-                          "                                 ELSE COALESCE(RA.PROCEDENCIA_FINAL_B, "
-                          "RA.PROCEDENCIA_FINAL,\n"
-                          "                                               LA.ID_DESTINO_ABATE) END)\n"
-                          "                   FROM QUARN_PCP.QUARTEIO Q\n"
-                          "                   JOIN QUARN_PEC.REGISTRO_ABATE RA ON RA.ID_REGISTRO_ABATE = "
-                          "Q.ID_REGISTRO_ABATE\n"
-                          "                   JOIN QUARN_PEC.LOTE_ABATE LA ON LA.ID_LOTE_ABATE = RA.ID_LOTE_ABATE\n"
-                          "                  WHERE Q.ID_LOTE_ENTRADA = LE.ID_LOTE_ENTRADA AND Q.DATA_ESTORNO IS "
-                          "NULL)) AS ID_DESTINO_ABATE,\n"
-                          "       0 AS ESTORNADA, NULL AS DATA_ESTORNO, NULL AS MOTIVO_ESTORNO,\n"
-                          "       IR.ID_RECEPCAO_PRODUTO, LD.ID_BOLETIM_OCORRENCIA_DEV\n"));
+    // One branch per label table, LE either way. The single values looked up by key are scalar
+    // sub-selects, not joins: PostgreSQL then plans a join of three tables, not of eleven.
+    auto branch = [](bool reversed) {
+        QString sql = QStringLiteral(
+            "SELECT SUBSTR(CAST(PR.CODIGO_PRODUTO AS VARCHAR(20)) || ' - ' || PR.DESCRICAO, 1, 200) AS DESCRICAO,\n"
+            "       (SELECT PL.NUMERO_LOTE || ' - ' || COALESCE(PL.DESCRICAO, '') FROM QUARN_PCP.PARAMETRO_LOTE PL\n"
+            "         WHERE PL.ID_PARAMETRO_LOTE = LE.ID_PARAMETRO_LOTE) AS NUMERO_LOTE,\n"
+            "       LE.QUANTIDADE, LE.TARA_TOTAL, LE.PESO + COALESCE(LE.TARA_TOTAL, 0) AS PESO_BRUTO,\n"
+            "       LE.PESO AS PESO_LIQUIDO,\n"
+            "       CAST(AL.CODIGO_ALMOXARIFADO AS VARCHAR(20)) || ' - ' || AL.NOME AS ALMOXARIFADO,\n"
+            "       (SELECT CA.DESCRICAO FROM QUARN_MAT.CAMARA CA WHERE CA.ID_CAMARA = LE.ID_CAMARA) AS CAMARA,\n"
+            "       (SELECT EA.DESCRICAO FROM QUARN_MAT.ENDERECO_ALMOXARIFADO EA\n"
+            "         WHERE EA.ID_ENDERECO_ALMOXARIFADO = LE.ID_ENDERECO_ALMOXARIFADO) AS ENDERECO,\n"
+            "       LE.ID_TABELA_PCP, LE.CODIGO_SIF,\n"
+            "       COALESCE(LE.DATA_ABATE, LE.DATA_PRODUCAO) AS DATA_PRODUCAO,\n"
+            "       TO_CHAR(COALESCE(LE.DATA_ETIQUETA,\n"
+            "                        (SELECT IT.DATA_EMISSAO FROM QUARN_PCP.ITEM_TABELA_PCP IT\n"
+            "                          WHERE IT.ID_TABELA_PCP = LE.ID_TABELA_PCP\n"
+            "                            AND IT.SEQUENCIAL_PRODUTO = LE.SEQUENCIAL_PRODUTO)),\n"
+            "               'DD/MM/YYYY HH24:MI:SS') AS DATA_ETIQUETA,\n"
+            "       LE.DATA_VALIDADE, LE.ID_PALLET,\n"
+            "       (SELECT CASE PA.SITUACAO WHEN 'I' THEN 'INCOMPLETO' WHEN 'E' THEN 'ENCERRADO'\n"
+            "                                WHEN 'C' THEN 'COMPLETO' END\n"
+            "          FROM QUARN_PCP.PALLET PA WHERE PA.ID_PALLET = LE.ID_PALLET) AS SITUACAO_PALLET,\n"
+            "       LE.ID_LOTE_ENTRADA, LE.NUMERO_CAIXA,\n");
+        if (reversed)
+            sql += QStringLiteral(
+                "       NULL AS ID_DESTINO_ABATE, 1 AS ESTORNADA, LE.DATA_ESTORNO,\n"
+                "       (SELECT CAST(ME.ID_MOTIVO_ESTORNO AS VARCHAR(20)) || ' - ' || ME.DESCRICAO\n"
+                "          FROM QUARN_PCP.MOTIVO_ESTORNO_PRODUCAO ME\n"
+                "         WHERE ME.ID_MOTIVO_ESTORNO = LE.ID_MOTIVO_ESTORNO) AS MOTIVO_ESTORNO,\n"
+                "       COALESCE(LE.ID_RECEPCAO_PRODUTO,\n"
+                "                (SELECT IR.ID_RECEPCAO_PRODUTO FROM QUARN_VEN.ITEM_RECEPCAO_PRODUTO IR\n"
+                "                  WHERE IR.ID_ITEM_RECEPCAO_PRODUTO = LE.ID_ITEM_RECEPCAO_PRODUTO)) AS "
+                "ID_RECEPCAO_PRODUTO,\n"
+                "       LE.ID_BOLETIM_OCORRENCIA_DEV\n"
+                "  FROM QUARN_PCP.LOTE_ENTRADA_ESTORNO LE\n");
+        else
+            sql += QStringLiteral(
+                // The label's own origin, else the greatest final origin of its live quartering.
+                "       COALESCE(LE.PROCEDENCIA,\n"
+                "                (SELECT MAX(CASE WHEN Q.BANDA = 1\n"
+                "                                 THEN COALESCE(RA.PROCEDENCIA_FINAL, LA.ID_DESTINO_ABATE)\n"
+                "                                 ELSE COALESCE(RA.PROCEDENCIA_FINAL_B, RA.PROCEDENCIA_FINAL,\n"
+                "                                               LA.ID_DESTINO_ABATE) END)\n"
+                "                   FROM QUARN_PCP.QUARTEIO Q\n"
+                "                   JOIN QUARN_PEC.REGISTRO_ABATE RA ON RA.ID_REGISTRO_ABATE = Q.ID_REGISTRO_ABATE\n"
+                "                   JOIN QUARN_PEC.LOTE_ABATE LA ON LA.ID_LOTE_ABATE = RA.ID_LOTE_ABATE\n"
+                "                  WHERE Q.ID_LOTE_ENTRADA = LE.ID_LOTE_ENTRADA AND Q.DATA_ESTORNO IS NULL))\n"
+                "         AS ID_DESTINO_ABATE,\n"
+                "       0 AS ESTORNADA, NULL AS DATA_ESTORNO, NULL AS MOTIVO_ESTORNO,\n"
+                "       (SELECT IR.ID_RECEPCAO_PRODUTO FROM QUARN_VEN.ITEM_RECEPCAO_PRODUTO IR\n"
+                "         WHERE IR.ID_ITEM_RECEPCAO_PRODUTO = LE.ID_ITEM_RECEPCAO_PRODUTO) AS ID_RECEPCAO_PRODUTO,\n"
+                "       (SELECT LD.ID_BOLETIM_OCORRENCIA_DEV FROM QUARN_VEN.ITEM_LOTE_DEVOLUCAO ILD\n"
+                "          JOIN QUARN_VEN.LOTE_DEVOLUCAO LD ON LD.ID_LOTE_DEVOLUCAO = ILD.ID_LOTE_DEVOLUCAO\n"
+                "         WHERE ILD.ID_ITEM_LOTE_DEVOLUCAO = LE.ID_ITEM_LOTE_DEVOLUCAO) AS ID_BOLETIM_OCORRENCIA_DEV\n"
+                "  FROM QUARN_PCP.LOTE_ENTRADA LE\n");
+        return sql +
+               QStringLiteral("  JOIN QUARN_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = LE.SEQUENCIAL_PRODUTO\n"
+                              "  JOIN QUARN_MAT.ALMOXARIFADO AL ON AL.CODIGO_ALMOXARIFADO = LE.CODIGO_ALMOXARIFADO\n"
+                              " WHERE LE.NUMERO_CAIXA = :numero_caixa\n");
     };
-    const QString joins = QStringLiteral(
-        "  JOIN QUARN_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = LE.SEQUENCIAL_PRODUTO\n"
-        "  JOIN QUARN_MAT.ALMOXARIFADO AL ON AL.CODIGO_ALMOXARIFADO = LE.CODIGO_ALMOXARIFADO\n"
-        "  LEFT JOIN QUARN_PCP.ITEM_TABELA_PCP IT\n"
-        "    ON IT.ID_TABELA_PCP = LE.ID_TABELA_PCP AND IT.SEQUENCIAL_PRODUTO = LE.SEQUENCIAL_PRODUTO\n"
-        "  LEFT JOIN QUARN_PCP.PARAMETRO_LOTE PL ON PL.ID_PARAMETRO_LOTE = LE.ID_PARAMETRO_LOTE\n"
-        "  LEFT JOIN QUARN_PCP.PALLET PA ON PA.ID_PALLET = LE.ID_PALLET\n"
-        "  LEFT JOIN QUARN_MAT.ENDERECO_ALMOXARIFADO EA ON EA.ID_ENDERECO_ALMOXARIFADO = LE.ID_ENDERECO_ALMOXARIFADO\n"
-        "  LEFT JOIN QUARN_MAT.CAMARA CA ON CA.ID_CAMARA = LE.ID_CAMARA\n"
-        "  LEFT JOIN QUARN_VEN.ITEM_RECEPCAO_PRODUTO IR ON IR.ID_ITEM_RECEPCAO_PRODUTO = "
-        "LE.ID_ITEM_RECEPCAO_PRODUTO\n");
     return QStringLiteral(
                "SELECT X.DESCRICAO, X.NUMERO_LOTE, X.QUANTIDADE, X.TARA_TOTAL, X.PESO_BRUTO, X.PESO_LIQUIDO,\n"
                "       X.ALMOXARIFADO, X.CAMARA, X.ENDERECO, X.ID_TABELA_PCP, X.CODIGO_SIF, X.DATA_PRODUCAO,\n"
@@ -409,20 +403,12 @@ QString labelQuery()
                "       X.NUMERO_CAIXA, DA.SIGLA, X.ESTORNADA, X.DATA_ESTORNO, X.MOTIVO_ESTORNO,\n"
                "       X.ID_RECEPCAO_PRODUTO, X.ID_BOLETIM_OCORRENCIA_DEV\n"
                "  FROM (") +
-           columns(false) + QStringLiteral("  FROM QUARN_PCP.LOTE_ENTRADA LE\n") + joins +
-           QStringLiteral(
-               "  LEFT JOIN QUARN_VEN.ITEM_LOTE_DEVOLUCAO ID ON ID.ID_ITEM_LOTE_DEVOLUCAO = LE.ID_ITEM_LOTE_DEVOLUCAO\n"
-               "  LEFT JOIN QUARN_VEN.LOTE_DEVOLUCAO LD ON LD.ID_LOTE_DEVOLUCAO = ID.ID_LOTE_DEVOLUCAO\n"
-               " WHERE LE.NUMERO_CAIXA = :numero_caixa\n"
-               "UNION ALL\n") +
-           columns(true) + QStringLiteral("  FROM QUARN_PCP.LOTE_ENTRADA_ESTORNO LE\n") + joins +
-           QStringLiteral(
-               "  LEFT JOIN QUARN_PCP.MOTIVO_ESTORNO_PRODUCAO ME ON ME.ID_MOTIVO_ESTORNO = LE.ID_MOTIVO_ESTORNO\n"
-               " WHERE LE.NUMERO_CAIXA = :numero_caixa) X\n"
-               "  LEFT JOIN QUARN_PEC.DESTINO_ABATE DA ON DA.ID_DESTINO_ABATE = X.ID_DESTINO_ABATE\n"
-               // The emission date compares as its day-first text; a label without one comes last.
-               " ORDER BY CASE WHEN X.DATA_ETIQUETA IS NULL THEN 1 ELSE 0 END, X.DATA_ETIQUETA DESC,\n"
-               "          X.ESTORNADA, X.ID_LOTE_ENTRADA DESC");
+           branch(false) + QStringLiteral("UNION ALL\n") + branch(true) +
+           QStringLiteral(") X\n"
+                          "  LEFT JOIN QUARN_PEC.DESTINO_ABATE DA ON DA.ID_DESTINO_ABATE = X.ID_DESTINO_ABATE\n"
+                          // The emission date compares as its day-first text; a label without one comes last.
+                          " ORDER BY CASE WHEN X.DATA_ETIQUETA IS NULL THEN 1 ELSE 0 END, X.DATA_ETIQUETA DESC,\n"
+                          "          X.ESTORNADA, X.ID_LOTE_ENTRADA DESC");
 }
 
 QString historyQuery()

@@ -193,13 +193,17 @@ void PlantGenerator::writeDocuments()
     };
     auto receptionCompany = [&](qint64 rec) { return int((rec - 1) / receptionsPerCompany_) + 1; };
     const qint64 kOther = 1000000; // second key range: invoices of receptions and returns
+    // Every seventh reception, from the fifth on, brings back goods of an invoice of ours that was
+    // cancelled; the fifth has an unposted entry invoice, so even a small plant has that card.
+    const qint64 kCancelledFirst = 5, kCancelledEvery = 7;
+    auto cancelled = [&](qint64 rec) { return rec % kCancelledEvery == kCancelledFirst; };
 
     begin("QUARN_VEN.NOTA_SAIDA", {"SEQUENCIAL_NOTA_SAIDA", "CODIGO_EMPRESA", "NOTA_SAIDA", "SERIE", "ESPECIE",
                                    "DATA_EMISSAO", "DATA_CANCELAMENTO"});
     for (qint64 o = 2; o <= qint64(orderCompany_.size()); o += 2)
         out_.row({num(o), num(orderCompany_[size_t(o - 1)]), num(10000 + o), txt("1"), txt("NFE"),
                   when(dayStart(orderDay_[size_t(o - 1)] + 4) + 15 * 3600), nul()});
-    for (qint64 rec = 7; rec <= receptions; rec += 7) // invoices cancelled and received back
+    for (qint64 rec = kCancelledFirst; rec <= receptions; rec += kCancelledEvery) // cancelled and received back
         out_.row({num(kOther + rec), num(receptionCompany(rec)), num(20000 + rec), txt("1"), txt("NFE"),
                   when(dayStart(receptionDay(rec) - 3)), when(dayStart(receptionDay(rec) - 1) + 3600)});
     end();
@@ -225,7 +229,7 @@ void PlantGenerator::writeDocuments()
            "CODIGO_EMPRESA", "ID_CATEGORIA", "SEQUENCIAL_NOTA_SAIDA"});
     for (qint64 rec = 1; rec <= receptions; ++rec)
         out_.row({num(rec), when(dayStart(receptionDay(rec)) + 7 * 3600), num(5000 + rec), txt("1"), num(rec % 40 + 1),
-                  num(receptionCompany(rec)), num(5), rec % 7 == 0 ? num(kOther + rec) : nul()});
+                  num(receptionCompany(rec)), num(5), cancelled(rec) ? num(kOther + rec) : nul()});
     end();
     begin("QUARN_VEN.ITEM_RECEPCAO_PRODUTO",
           {"ID_ITEM_RECEPCAO_PRODUTO", "ID_RECEPCAO_PRODUTO", "SEQUENCIAL_PRODUTO", "PESO"});
@@ -252,6 +256,11 @@ void PlantGenerator::writeDocuments()
         out_.row({num(o), num(o % 60 + 1), num(orderCompany_[size_t(o - 1)]), num(o % 3 + 1), when(dayStart(day)),
                   invoiced ? when(dayStart(day + 4) + 14 * 3600) : nul(), invoiced ? num(o) : nul()});
     }
+    // The orders of the invoices that were cancelled and came back through a reception.
+    qint64 extra = qint64(orderCompany_.size());
+    for (qint64 rec = kCancelledFirst; rec <= receptions; rec += kCancelledEvery)
+        out_.row({num(++extra), num(rec % 60 + 1), num(receptionCompany(rec)), num(rec % 3 + 1),
+                  when(dayStart(receptionDay(rec) - 5)), when(dayStart(receptionDay(rec) - 3)), num(kOther + rec)});
     end();
     begin("QUARN_VEN.ITEM_PEDIDO_LOTE",
           {"ID_ITEM_PEDIDO_LOTE", "SEQUENCIAL_PEDIDO", "SEQUENCIAL_PRODUTO", "DATA_MOVIMENTACAO", "USUARIO_CRIACAO"});

@@ -1,3 +1,4 @@
+#include <LabelInquirySql.h>
 #include <PlantBuilder.h>
 #include <ScratchDatabase.h>
 #include <SqliteServerObjects.h>
@@ -112,6 +113,63 @@ TEST_P(IndexPlanTest, theLabelSearchByCompanyWarehouseAndEachFilterUsesAnIndex)
     const QString unindexed =
         plan(*c, "SELECT LE.ID_LOTE_ENTRADA FROM QUARN_PCP.LOTE_ENTRADA LE WHERE LE.TARA_TOTAL > :V", {0.9});
     EXPECT_TRUE(scans(*c, unindexed, "lote_entrada", "LE")) << unindexed.toStdString();
+}
+
+// The label inquiry reads one label number: each of its branches starts from the number's
+// label ids and reaches every history table through its label index. PostgreSQL rightly reads a
+// table of a few pages whole; of a thousand rows or more it may not. SQLite may read none whole.
+TEST_P(IndexPlanTest, theLabelInquiryReadsOneNumberThroughIndexes)
+{
+    QE_SCRATCH(scratch, GetParam());
+    plantdb::PlantBuilder::create({scratch.url(), kLabels, 1, false});
+    plantdb::installServerObjects();
+    auto c = scratch.connect();
+    auto first = [&](const char* sql) {
+        auto cur = c->run(c->dialect().render(engine::SqlText(QString::fromLatin1(sql))).sql, {});
+        return cur->fetch() ? cur->value(0) : QVariant();
+    };
+    // A number both a current and a reversed label carry.
+    const QString number = first("SELECT MIN(E.NUMERO_CAIXA) FROM QUARN_PCP.LOTE_ENTRADA_ESTORNO E WHERE EXISTS"
+                                 " (SELECT 1 FROM QUARN_PCP.LOTE_ENTRADA LE WHERE LE.NUMERO_CAIXA = E.NUMERO_CAIXA)")
+                               .toString();
+    ASSERT_FALSE(number.isEmpty());
+    // The tables that grow with the labels: name, and alias in the statements (SQLite names aliases).
+    const std::pair<const char*, const char*> growing[] = {
+        {"QUARN_PCP.LOTE_ENTRADA", "LE"},
+        {"QUARN_PCP.LOTE_ENTRADA_ESTORNO", "LE"},
+        {"QUARN_PCP.HIST_BLOQUEIO_LOTE_ENTRADA", "H"},
+        {"QUARN_PCP.HISTORICO_ANOMALIA_QUARTOS", "HA"},
+        {"QUARN_PEC.PESAGEM_DESOSSA", "PD"},
+        {"QUARN_VEN.REQUISICAO_PRODUTO_ITEM", "RI"},
+        {"QUARN_PCP.INVENTARIO_CANCELADAS", "IC"},
+        {"QUARN_MAT.ITEM_TRANSFORMACAO_LOJA", "ITL"},
+        {"QUARN_PCP.QUARTEIO", "Q"},
+        {"QUARN_VEN.ITEM_LOTE_DEVOLUCAO", "ILD"},
+        {"QUARN_VEN.ITEM_LOTE_DEVOLUCAO", "ID"},
+        {"QUARN_VEN.ITEM_RECEPCAO_PRODUTO", "IR"},
+        {"QUARN_VEN.ITEM_PEDIDO_LOTE", "IPL"},
+    };
+    int checked = 0;
+    for (const auto& [what, sql] :
+         {std::pair{"label query", inquirysql::labelQuery()}, std::pair{"history query", inquirysql::historyQuery()}}) {
+        const QString p = plan(*c, sql, {number});
+        for (const auto& [table, alias] : growing) {
+            if (c->backend() == engine::Backend::Postgres &&
+                first(QByteArray("SELECT COUNT(*) FROM ") + table).toLongLong() < 1000)
+                continue;
+            ++checked;
+            // "lote_entrada " with its blank: not the reversed labels' table.
+            const QString name = QString::fromLatin1(table).section(u'.', 1).toLower() + u' ';
+            // SQLite reads the whole table for an automatic index or a Bloom filter too.
+            const QString a = QLatin1String(alias);
+            const bool whole = scans(*c, p, name.toLatin1().constData(), alias) ||
+                               p.contains(QStringLiteral("SEARCH %1 USING AUTOMATIC").arg(a)) ||
+                               p.contains(QStringLiteral("BLOOM FILTER ON %1 ").arg(a));
+            EXPECT_FALSE(whole) << what << " reads " << table << " whole:\n" << p.toStdString();
+        }
+        EXPECT_TRUE(p.contains(QStringLiteral("ix_le_numero_caixa"), Qt::CaseInsensitive)) << p.toStdString();
+    }
+    EXPECT_GE(checked, 8);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, IndexPlanTest, testing::ValuesIn(kBackends));

@@ -91,6 +91,23 @@ TEST_P(LabelInquirySqlTest, everyKindOfOperationGivesItsCard)
              return Built{{"Produção", e, {producaoOp, linha, descricao, familia, blank, blank}, "Produzida", 0, l},
                           {"Produção"}};
          }},
+        {"production of a label without its own emission date: its order item's",
+         [&](const QString& n) {
+             p.exec("INSERT INTO QUARN_PCP.ITEM_TABELA_PCP (ID_ITEM_TABELA_PCP, ID_TABELA_PCP, SEQUENCIAL_PRODUTO,"
+                    " DATA_EMISSAO) VALUES (1, 300, 101, :D)",
+                    {{"D", at(2, 3, 6)}});
+             LabelPlant::Label wanted;
+             wanted.numero = n;
+             wanted.produto = 101; // without a family
+             const qint64 l = p.label(wanted);
+             return Built{{"Produção",
+                           at(2, 3, 6),
+                           {producaoOp, linha, descricao, "Família:  - ", blank, blank},
+                           "Produzida",
+                           0,
+                           l},
+                          {"Produção"}};
+         }},
         {"reception with its entry invoice posted",
          [&](const QString& n) {
              const qint64 l = p.received(n, 700, Invoices{1});
@@ -484,12 +501,12 @@ TEST_P(LabelInquirySqlTest, theLabelRowCarriesEveryDetailField)
            " 'Lote padrão')");
     p.exec("INSERT INTO QUARN_MAT.ENDERECO_ALMOXARIFADO (ID_ENDERECO_ALMOXARIFADO, DESCRICAO, CODIGO_ALMOXARIFADO,"
            " ID_CAMARA) VALUES (9, 'Rua A - Posição 03', 10, 1)");
-    LabelPlant::Label spec;
-    spec.numero = QStringLiteral("L1");
-    spec.produto = 102;
-    spec.peso = 12.5;
-    spec.pallet = 77;
-    const qint64 l = p.label(spec);
+    LabelPlant::Label wanted;
+    wanted.numero = QStringLiteral("L1");
+    wanted.produto = 102;
+    wanted.peso = 12.5;
+    wanted.pallet = 77;
+    const qint64 l = p.label(wanted);
     p.exec("UPDATE QUARN_PCP.LOTE_ENTRADA SET TARA_TOTAL = 0.75, QUANTIDADE = 3, ID_PARAMETRO_LOTE = 3,"
            " ID_CAMARA = 1, ID_ENDERECO_ALMOXARIFADO = 9, CODIGO_SIF = '555', DATA_VALIDADE = :V, DATA_ETIQUETA = :E"
            " WHERE ID_LOTE_ENTRADA = :L",
@@ -529,7 +546,7 @@ TEST_P(LabelInquirySqlTest, derivedColumnsFollowTheirRules)
     struct Case
     {
         const char* what;
-        std::function<void(LabelPlant::Label&)> spec;
+        std::function<void(LabelPlant::Label&)> shape;
         std::function<void(qint64)> after;
         const char* column;
         QVariant expected;
@@ -603,7 +620,7 @@ TEST_P(LabelInquirySqlTest, derivedColumnsFollowTheirRules)
         SCOPED_TRACE(c.what);
         LabelPlant::Label s;
         s.numero = QStringLiteral("V%1").arg(++k);
-        c.spec(s);
+        c.shape(s);
         const qint64 l = p.label(s);
         p.exec("UPDATE QUARN_PCP.LOTE_ENTRADA SET TARA_TOTAL = 0.5, DATA_ETIQUETA = :E WHERE ID_LOTE_ENTRADA = :L",
                {{"E", InquiryPlant::emitted()}, {"L", l}});

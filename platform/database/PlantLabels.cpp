@@ -32,6 +32,8 @@ constexpr std::array<Share, 12> kShares{{{560, PlantGenerator::Produzida},
                                          {25, PlantGenerator::DesbloqueadaLiberacao}}};
 
 constexpr int kLabelsPerReturn = 20, kLabelsPerLot = 50, kLabelsPerRecord = 25;
+// Block and unblock pairs of a label with a long history: with its production, 21 history cards.
+constexpr int kLongHistoryCycles = 10;
 
 QByteArray text(const char* format, qint64 a, qint64 b = 0)
 {
@@ -243,8 +245,10 @@ void PlantGenerator::writeDocuments()
     for (qint64 rec = 1; rec <= receptions; ++rec)
         for (int k = 0; k < 3; ++k) {
             const qint64 id = (rec - 1) * 3 + k + 1;
+            // Every fourth reception traced its second line of quarters without a SIF.
+            const bool noSif = k == 2 || (k == 1 && rec % 4 == 0);
             out_.row({num(id), num(rec), num((rec - 1) * 5 + k + 1), txt(text("GTA-%06lld", id)),
-                      txt(text("LT%05lld", rec * 10 + k)), k == 2 ? nul() : txt(text("4%03lld", rec % 1000))});
+                      txt(text("LT%05lld", rec * 10 + k)), noSif ? nul() : txt(text("4%03lld", rec % 1000))});
         }
     end();
 
@@ -438,16 +442,26 @@ void PlantGenerator::writeLabelHistory()
         const BlockRecord& rec = records_[size_t(p.recordId - 1)];
         const qint64 at = blockTime(rec);
         const QByteArray doc = rec.returnReport ? text("BO-%06lld", rec.returnReport) : text("RNC-%05lld", rec.id);
-        out_.row({num(++hist), num(id), num(1 + rec.id % 3), num(rec.returnReport ? 4 : 1 + rec.id % 3), num(1),
-                  when(at), txt("QUALIDADE01"), num(rec.id), txt(doc),
-                  txt("Bloqueio preventivo para analise laboratorial.")});
         const int cat = p.category;
+        // Now and then a box held and freed again and again from the labels tab: a long history.
+        const bool longHistory = cat == DesbloqueadaAba && !(p.flags & TiedUnblock) && rngFor(9, id).perMille(100);
+        for (int k = 0; longHistory && k < kLongHistoryCycles - 1; ++k) {
+            const qint64 blocked = at + k * 8 * 3600;
+            out_.row({num(++hist), num(id), num(1 + rec.id % 3), num(1 + rec.id % 3), num(1), when(blocked),
+                      txt("QUALIDADE01"), num(rec.id), txt(doc), txt("Bloqueio preventivo para analise laboratorial.")});
+            out_.row({num(++hist), num(id), num(3), num(6), num(0), when(blocked + 4 * 3600), txt("PRODUCAO01"), nul(),
+                      txt(""), txt("Liberado pela producao apos reinspecao.")});
+        }
+        const qint64 last = longHistory ? at + (kLongHistoryCycles - 1) * 8 * 3600 : at;
+        out_.row({num(++hist), num(id), num(1 + rec.id % 3), num(rec.returnReport ? 4 : 1 + rec.id % 3), num(1),
+                  when(last), txt("QUALIDADE01"), num(rec.id), txt(doc),
+                  txt("Bloqueio preventivo para analise laboratorial.")});
         if (cat == DesbloqueadaLiberacao || cat == DesbloqueadaDevolucao)
             out_.row({num(++hist), num(id), num(2), num(6 + rec.id % 2), num(0), when(at + 3 * 86400), txt("SIF01"),
                       num(rec.id), txt(doc), txt("Analise laboratorial aprovada.")});
         else if (cat == DesbloqueadaAba) // from the labels tab: no record, empty document
             out_.row({num(++hist), num(id), num(3), num(6), num(0),
-                      when((p.flags & TiedUnblock) ? at : at + 2 * 86400 + id % 7200), txt("PRODUCAO01"), nul(),
+                      when((p.flags & TiedUnblock) ? last : last + 2 * 86400 + id % 7200), txt("PRODUCAO01"), nul(),
                       txt(""), txt("Liberado pela producao apos reinspecao.")});
     }
     end();

@@ -94,6 +94,22 @@ TEST_P(InquiryPlantTest, aSmallGeneratedPlantReachesEveryKindOfHistoryCard)
                             "Reclassificação"};
     EXPECT_EQ(operations, all) << "missing: " << QStringList((all - operations).values()).join(", ").toStdString();
     EXPECT_EQ(receptionFirstLines, (QSet<QString>{"sem nota", "com nota"}));
+
+    // Some box was held and freed many times: its inquiry scrolls through a long history.
+    engine::Query longest(*db);
+    longest.setSql(QStringLiteral("SELECT L.NUMERO_CAIXA FROM QUARN_PCP.HIST_BLOQUEIO_LOTE_ENTRADA H"
+                                  " JOIN QUARN_PCP.LOTE_ENTRADA L ON L.ID_LOTE_ENTRADA = H.ID_LOTE_ENTRADA"
+                                  " GROUP BY L.NUMERO_CAIXA ORDER BY COUNT(*) DESC, L.NUMERO_CAIXA LIMIT 1"));
+    longest.open();
+    ASSERT_FALSE(longest.eof());
+    history.setParam(QStringLiteral("numero_caixa"), longest.value(0));
+    history.open();
+    int cards = 0, last = 0;
+    for (; !history.eof(); history.next(), ++cards)
+        if (cards == 0)
+            last = history.field(QStringLiteral("SEQUENCIA_OPERACAO")).toInt();
+    EXPECT_GE(cards, 20) << longest.value(0).toString().toStdString();
+    EXPECT_EQ(last, cards) << "numbered from the oldest, newest first";
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, InquiryPlantTest, testing::ValuesIn(kBackends));

@@ -332,6 +332,7 @@ TEST(TraceabilityWindowLayout, theGridIsReadOnlyFitsItsWidthAndCentresItsHeaders
 enum class Shows {
     RowStartingWith,  // a row starting with the expected text
     ReceptionWithSif, // a row of the expected reception, naming a SIF
+    ReceptionNoSif,   // a row of the expected reception, naming no SIF
     Rows,             // some row
     NoRow,
 };
@@ -358,6 +359,18 @@ const Source kSources[] = {
      "   AND EXISTS (SELECT 1 FROM QUARN_PCP.RECEPCAO_ITEM_RASTREADO RI"
      "                WHERE RI.ID_ITEM_RECEPCAO_PRODUTO = IR.ID_ITEM_RECEPCAO_PRODUTO AND RI.SIF IS NOT NULL)",
      Shows::ReceptionWithSif},
+    {"a boneless label deboned from a quarter received without a SIF",
+     "SELECT LE.ID_LOTE_ENTRADA, COALESCE(LE.DATA_ABATE, LE.DATA_PRODUCAO), IR.ID_RECEPCAO_PRODUTO"
+     "  FROM QUARN_PCP.LOTE_ENTRADA LE"
+     "  JOIN QUARN_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = LE.SEQUENCIAL_PRODUTO"
+     "  JOIN QUARN_PCP.TABELA_PCP T ON T.ID_TABELA_PCP = LE.ID_TABELA_PCP"
+     "  JOIN QUARN_PEC.PESAGEM_DESOSSA PD ON PD.ID_ORDEM_PRODUCAO = T.ID_ORDEM_PRODUCAO"
+     "  JOIN QUARN_PCP.LOTE_ENTRADA LI ON LI.ID_LOTE_ENTRADA = PD.ID_LOTE_ENTRADA"
+     "  JOIN QUARN_VEN.ITEM_RECEPCAO_PRODUTO IR ON IR.ID_ITEM_RECEPCAO_PRODUTO = LI.ID_ITEM_RECEPCAO_PRODUTO"
+     " WHERE PR.TIPO_CLASSIFICACAO = 'CSO'"
+     "   AND NOT EXISTS (SELECT 1 FROM QUARN_PCP.RECEPCAO_ITEM_RASTREADO RI"
+     "                    WHERE RI.ID_ITEM_RECEPCAO_PRODUTO = IR.ID_ITEM_RECEPCAO_PRODUTO AND RI.SIF IS NOT NULL)",
+     Shows::ReceptionNoSif},
     {"a bone-in label with quartering of its own",
      "SELECT LE.ID_LOTE_ENTRADA, COALESCE(LE.DATA_ABATE, LE.DATA_PRODUCAO),"
      "       TO_CHAR(LA.DATA, 'DD/MM/YYYY') || '|' || LA.SEQUENCIA || '|' ||"
@@ -454,6 +467,12 @@ TEST_P(TraceabilityOnGeneratedPlantTest, everySourceHasALabelThatShowsIt)
         case Shows::ReceptionWithSif:
             EXPECT_TRUE(any([&](const QStringList& f) {
                 return f.value(1) == expected.toString() && f.value(2).contains(QStringLiteral(" - SIF: "));
+            })) << source.what
+                << "; " << seen.toStdString();
+            break;
+        case Shows::ReceptionNoSif:
+            EXPECT_TRUE(any([&](const QStringList& f) {
+                return f.value(1) == expected.toString() && !f.value(2).contains(QStringLiteral("SIF"));
             })) << source.what
                 << "; " << seen.toStdString();
             break;

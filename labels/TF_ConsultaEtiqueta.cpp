@@ -276,7 +276,10 @@ void TF_ConsultaEtiqueta::FormShow()
         return;
     // Read-only and disabled: the number came from the caller and cannot be typed over.
     QPalette p = edtCodBar->palette();
-    p.setColor(QPalette::Base, palette().color(QPalette::Button));
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        p.setColor(g, QPalette::Base, palette().color(QPalette::Button));
+        p.setColor(g, QPalette::Text, Qt::black); // read across the room, not greyed out
+    }
     edtCodBar->setPalette(p);
     edtCodBar->setReadOnly(true);
     cbCodBarManual->setEnabled(false);

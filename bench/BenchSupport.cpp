@@ -1,6 +1,8 @@
 #include "BenchSupport.h"
 
+#include <Database.h>
 #include <PgConnection.h>
+#include <PlantBuilder.h>
 #include <Query.h>
 
 #include <QDir>
@@ -100,6 +102,24 @@ long residentKb()
         if (line.startsWith("VmRSS:"))
             return line.mid(6).trimmed().split(' ').value(0).toLong();
     return 0;
+}
+
+void onGeneratedPlants(qint64 labels, const std::function<void(const char* backend, engine::Database& db)>& run)
+{
+    for (const char* backend : {"sqlite", "postgresql"}) {
+        Target target;
+        if (!createTarget(QString::fromLatin1(backend), &target))
+            continue;
+        plantdb::PlantBuilder::create({target.url, labels, 7, false});
+        {
+            engine::Database db;
+            db.setDatabaseName(QStringLiteral("Data_Base"));
+            db.setDriverName(target.driver);
+            db.setParams(target.params);
+            run(backend, db);
+        }
+        dropTarget(target);
+    }
 }
 
 qint64 stepAll(const engine::Query& done)

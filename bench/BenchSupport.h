@@ -7,6 +7,7 @@
 #include <functional>
 
 namespace engine {
+class Database;
 class Query;
 }
 
@@ -30,6 +31,10 @@ double seconds(const std::function<void()>& work);
 // Best of `runs` timings, alternating a and b so that both see the same machine state.
 void bestOf(int runs, const std::function<void()>& a, double* bestA, const std::function<void()>& b, double* bestB);
 long residentKb();
+
+// On each backend in turn, a generated plant of `labels` labels (seed 7) reached through the alias
+// "Data_Base", handed to `run` and dropped afterwards; a backend not available is skipped.
+void onGeneratedPlants(qint64 labels, const std::function<void(const char* backend, engine::Database& db)>& run);
 
 // The engine alone on what a window ran: the same text and parameter values, every field of
 // every row read. Returns the rows read.

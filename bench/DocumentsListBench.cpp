@@ -66,43 +66,32 @@ int main(int argc, char** argv)
         return QMessageBox::Yes;
     });
     double worst = 0, worstRaw = 0;
-    for (const char* backend : {"sqlite", "postgresql"}) {
-        bench::Target target;
-        if (!bench::createTarget(QString::fromLatin1(backend), &target))
-            continue;
-        plantdb::PlantBuilder::create({target.url, labels, 7, false});
-        {
-            engine::Database db;
-            db.setDatabaseName(QStringLiteral("Data_Base"));
-            db.setDriverName(target.driver);
-            db.setParams(target.params);
-            std::printf("%s: %lld labels\n", backend, static_cast<long long>(labels));
-            describePlant(db);
+    bench::onGeneratedPlants(labels, [&](const char* backend, engine::Database& db) {
+        std::printf("%s: %lld labels\n", backend, static_cast<long long>(labels));
+        describePlant(db);
 
-            TF_BloqueioProducao w;
-            w.show();
-            w.edtEmpresa->setText(QStringLiteral("1"));
-            w.PgC_ControleQualidade->setCurrentIndex(1); // the change searches once
-            const engine::Query& list = w.TbS_DocumentosBloqueados->Qr_Bloqueio_Lote_Entrada;
-            double ui = 0, raw = 0;
-            qint64 rows = 0;
-            // The first runs fill the caches (the plant was just written); they are not timed.
-            for (int i = 0; i < 2; ++i) {
-                w.B_Localizar->click();
-                rows = bench::stepAll(list);
-            }
-            bench::bestOf(
-                3, [&] { w.B_Localizar->click(); }, &ui, [&] { rows = bench::stepAll(list); }, &raw);
-            const ui::DataGrid& grid = *w.TbS_DocumentosBloqueados->grid();
-            std::printf("  rows: %lld (grid %d)\n", static_cast<long long>(rows), grid.model()->shownRowCount());
-            std::printf("  Localizar to the grid with its footer: %.3f s\n", ui);
-            std::printf("  engine stepping the same SQL (raw SQL): %.3f s\n", raw);
-            std::printf("  ratio: %.2f\n", ui / raw);
-            worst = std::max(worst, ui / raw);
-            worstRaw = std::max(worstRaw, raw);
+        TF_BloqueioProducao w;
+        w.show();
+        w.edtEmpresa->setText(QStringLiteral("1"));
+        w.PgC_ControleQualidade->setCurrentIndex(1); // the change searches once
+        const engine::Query& list = w.TbS_DocumentosBloqueados->Qr_Bloqueio_Lote_Entrada;
+        double ui = 0, raw = 0;
+        qint64 rows = 0;
+        // The first runs fill the caches (the plant was just written); they are not timed.
+        for (int i = 0; i < 2; ++i) {
+            w.B_Localizar->click();
+            rows = bench::stepAll(list);
         }
-        bench::dropTarget(target);
-    }
+        bench::bestOf(
+            3, [&] { w.B_Localizar->click(); }, &ui, [&] { rows = bench::stepAll(list); }, &raw);
+        const ui::DataGrid& grid = *w.TbS_DocumentosBloqueados->grid();
+        std::printf("  rows: %lld (grid %d)\n", static_cast<long long>(rows), grid.model()->shownRowCount());
+        std::printf("  Localizar to the grid with its footer: %.3f s\n", ui);
+        std::printf("  engine stepping the same SQL (raw SQL): %.3f s\n", raw);
+        std::printf("  ratio: %.2f\n", ui / raw);
+        worst = std::max(worst, ui / raw);
+        worstRaw = std::max(worstRaw, raw);
+    });
     std::printf("slowest raw SQL: %.3f s\n", worstRaw);
     std::printf("documents-list ratio: %.2f\n", worst);
     return 0;

@@ -60,53 +60,42 @@ int main(int argc, char** argv)
     const qint64 labels = argc > 1 ? QByteArray(argv[1]).toLongLong() : 1000000;
     plantdb::installServerObjects();
     double worst = 0;
-    for (const char* backend : {"sqlite", "postgresql"}) {
-        bench::Target target;
-        if (!bench::createTarget(QString::fromLatin1(backend), &target))
-            continue;
-        plantdb::PlantBuilder::create({target.url, labels, 7, false});
-        {
-            engine::Database db;
-            db.setDatabaseName(QStringLiteral("Data_Base"));
-            db.setDriverName(target.driver);
-            db.setParams(target.params);
-            QStringList numbers;
-            for (const char* sql : kPickers) {
-                engine::Query pick(db);
-                pick.setSql(QString::fromLatin1(sql));
-                pick.open();
-                if (!pick.eof() && !pick.value(0).isNull())
-                    numbers << pick.value(0).toString();
-            }
-            std::printf("%s: %lld labels, %lld label numbers\n", backend, labels, qint64(numbers.size()));
-            for (const auto& [name, sql] : {std::pair{"label query", inquirysql::labelQuery()},
-                                            std::pair{"history query", inquirysql::historyQuery()}}) {
-                engine::Query q(db);
-                q.setSql(sql);
-                double slowest = 0, total = 0;
-                QString slowestNumber;
-                qint64 rows = 0, slowestRows = 0;
-                for (const QString& n : numbers) {
-                    double best = 1e9;
-                    for (int run = 0; run < 7; ++run)
-                        best = std::min(best, bench::seconds([&] { rows = stepAll(q, n); }));
-                    total += best;
-                    if (best > slowest) {
-                        slowest = best;
-                        slowestNumber = n;
-                        slowestRows = rows;
-                    }
-                }
-                std::printf("  %s: mean %.4f s, slowest %.4f s (number %s, %lld rows)\n", name,
-                            total / std::max<qsizetype>(1, numbers.size()), slowest, slowestNumber.toUtf8().constData(),
-                            slowestRows);
-                std::printf("  raw SQL: %.4f s\n", slowest);
-                std::printf("  ratio: %.2f\n", slowest / kLimit);
-                worst = std::max(worst, slowest / kLimit);
-            }
+    bench::onGeneratedPlants(labels, [&](const char* backend, engine::Database& db) {
+        QStringList numbers;
+        for (const char* sql : kPickers) {
+            engine::Query pick(db);
+            pick.setSql(QString::fromLatin1(sql));
+            pick.open();
+            if (!pick.eof() && !pick.value(0).isNull())
+                numbers << pick.value(0).toString();
         }
-        bench::dropTarget(target);
-    }
+        std::printf("%s: %lld labels, %lld label numbers\n", backend, labels, qint64(numbers.size()));
+        for (const auto& [name, sql] : {std::pair{"label query", inquirysql::labelQuery()},
+                                        std::pair{"history query", inquirysql::historyQuery()}}) {
+            engine::Query q(db);
+            q.setSql(sql);
+            double slowest = 0, total = 0;
+            QString slowestNumber;
+            qint64 rows = 0, slowestRows = 0;
+            for (const QString& n : numbers) {
+                double best = 1e9;
+                for (int run = 0; run < 7; ++run)
+                    best = std::min(best, bench::seconds([&] { rows = stepAll(q, n); }));
+                total += best;
+                if (best > slowest) {
+                    slowest = best;
+                    slowestNumber = n;
+                    slowestRows = rows;
+                }
+            }
+            std::printf("  %s: mean %.4f s, slowest %.4f s (number %s, %lld rows)\n", name,
+                        total / std::max<qsizetype>(1, numbers.size()), slowest, slowestNumber.toUtf8().constData(),
+                        slowestRows);
+            std::printf("  raw SQL: %.4f s\n", slowest);
+            std::printf("  ratio: %.2f\n", slowest / kLimit);
+            worst = std::max(worst, slowest / kLimit);
+        }
+    });
     std::printf("inquiry-statements ratio: %.2f\n", worst);
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "BenchSupport.h"
 
 #include <Database.h>
+#include <DateValue.h>
 #include <HistoryCardModel.h>
 #include <Messages.h>
 #include <PlantBuilder.h>
@@ -16,15 +17,16 @@
 #include <QApplication>
 #include <QLocale>
 #include <QTimer>
+#include <QElapsedTimer>
 
 #include <cstdio>
 
 namespace {
 
-QVariantList row(engine::Database& db, const char* sql)
+QVariantList row(engine::Database& db, const QString& sql)
 {
     engine::Query q(db);
-    q.setSql(QString::fromLatin1(sql));
+    q.setSql(sql);
     q.open();
     QVariantList out;
     if (!q.eof())
@@ -38,7 +40,9 @@ double openInquiry(TF_ConsultaEtiqueta& w, const QString& numero)
 {
     return bench::seconds([&] {
         QTimer::singleShot(0, &w, [&w] {
+            QElapsedTimer t; t.start();
             w.repaint();
+            if (qEnvironmentVariableIsSet("QC_BENCH_DEBUG")) std::fprintf(stderr, "paint %.4f\n", t.nsecsElapsed() / 1e9);
             w.close();
         });
         w.AbrirFormModoConsulta(numero);
@@ -58,72 +62,62 @@ int main(int argc, char** argv)
         return QMessageBox::Ok;
     });
     double worst = 0, worstRaw = 0;
-    for (const char* backend : {"sqlite", "postgresql"}) {
-        bench::Target target;
-        if (!bench::createTarget(QString::fromLatin1(backend), &target))
-            continue;
-        plantdb::PlantBuilder::create({target.url, labels, 7, false});
-        {
-            engine::Database db;
-            db.setDatabaseName(QStringLiteral("Data_Base"));
-            db.setDriverName(target.driver);
-            db.setParams(target.params);
-            row(db, "SELECT QUARN.PKG_QUARN.SET_EMPRESA(1) FROM DUAL");
-            const QVariantList longest =
-                row(db, "SELECT L.NUMERO_CAIXA, COUNT(*) FROM QUARN_PCP.HIST_BLOQUEIO_LOTE_ENTRADA H"
-                        " JOIN QUARN_PCP.LOTE_ENTRADA L ON L.ID_LOTE_ENTRADA = H.ID_LOTE_ENTRADA"
-                        " JOIN QUARN_MAT.ALMOXARIFADO A ON A.CODIGO_ALMOXARIFADO = L.CODIGO_ALMOXARIFADO"
-                        " WHERE A.CODIGO_EMPRESA = 1 GROUP BY L.NUMERO_CAIXA ORDER BY COUNT(*) DESC, L.NUMERO_CAIXA"
-                        " LIMIT 1");
-            const QString numero = longest.value(0).toString();
-            std::printf("%s: %lld labels; label %s\n", backend, static_cast<long long>(labels),
-                        numero.toUtf8().constData());
+    bench::onGeneratedPlants(labels, [&](const char* backend, engine::Database& db) {
+        row(db, QStringLiteral("SELECT QUARN.PKG_QUARN.SET_EMPRESA(1) FROM DUAL"));
+        const QVariantList longest =
+            row(db, QStringLiteral("SELECT L.NUMERO_CAIXA, COUNT(*) FROM QUARN_PCP.HIST_BLOQUEIO_LOTE_ENTRADA H"
+                    " JOIN QUARN_PCP.LOTE_ENTRADA L ON L.ID_LOTE_ENTRADA = H.ID_LOTE_ENTRADA"
+                    " JOIN QUARN_MAT.ALMOXARIFADO A ON A.CODIGO_ALMOXARIFADO = L.CODIGO_ALMOXARIFADO"
+                    " WHERE A.CODIGO_EMPRESA = 1 GROUP BY L.NUMERO_CAIXA ORDER BY COUNT(*) DESC, L.NUMERO_CAIXA"
+                                   " LIMIT 1"));
+        const QString numero = longest.value(0).toString();
+        std::printf("%s: %lld labels; label %s\n", backend, static_cast<long long>(labels),
+                    numero.toUtf8().constData());
 
-            double ui = 1e300, raw = 1e300;
-            int cards = 0;
-            for (int i = 0; i < 7; ++i) { // the first two fill the caches and are not kept
-                TF_ConsultaEtiqueta w;
-                const double opened = openInquiry(w, numero);
-                cards = w.cards()->rowCount();
-                const double stepped = bench::seconds([&] {
-                    bench::stepAll(w.Q_LoteEntrada);
-                    bench::stepAll(w.Q_Operacoes);
-                });
-                if (i >= 2) {
-                    ui = std::min(ui, opened);
-                    raw = std::min(raw, stepped);
-                }
+        double ui = 1e300, raw = 1e300;
+        int cards = 0;
+        for (int i = 0; i < 7; ++i) { // the first two fill the caches and are not kept
+            TF_ConsultaEtiqueta w;
+            const double opened = openInquiry(w, numero);
+            cards = w.cards()->rowCount();
+            const double stepped = bench::seconds([&] {
+                bench::stepAll(w.Q_LoteEntrada);
+                bench::stepAll(w.Q_Operacoes);
+            });
+            if (i >= 2) {
+                ui = std::min(ui, opened);
+                raw = std::min(raw, stepped);
             }
-            std::printf("  history rows: %d%s\n", cards, cards < 20 ? " (fewer than 20!)" : "");
-            std::printf("  AbrirFormModoConsulta to the cards drawn: %.4f s\n", ui);
-            std::printf("  engine stepping the label and history statements (raw SQL): %.4f s\n", raw);
-            std::printf("  ratio: %.2f\n", ui / raw);
-            worst = std::max(worst, ui / raw);
-            worstRaw = std::max(worstRaw, raw);
-
-            const QVariantList boneless =
-                row(db, "SELECT L.ID_LOTE_ENTRADA, COALESCE(L.DATA_ABATE, L.DATA_PRODUCAO), L.DATA_IMPRESSA"
-                        " FROM QUARN_PCP.LOTE_ENTRADA L"
-                        " JOIN QUARN_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = L.SEQUENCIAL_PRODUTO"
-                        " WHERE P.TIPO_CLASSIFICACAO = 'CSO' AND L.ID_LOTE_ENTRADA > 500000"
-                        " ORDER BY L.ID_LOTE_ENTRADA LIMIT 1");
-            TF_ConsultaEtiquetaDetalhe detail;
-            QTimer::singleShot(0, &detail, [&detail] { detail.close(); });
-            detail.exibirDetalhes(boneless.value(0).toDouble(), boneless.value(1).toDateTime());
-            qint64 traced = 0;
-            double trace = 1e300;
-            for (int i = 0; i < 3; ++i)
-                trace = std::min(trace, bench::seconds([&] { traced = bench::stepAll(detail.Q_LoteEntradaDetalhe); }));
-            engine::Query day(db);
-            day.setSql(QStringLiteral("SELECT COUNT(*) FROM QUARN_PCP.LOTE_ENTRADA WHERE DATA_IMPRESSA = :D"));
-            day.setParam(QStringLiteral("D"), boneless.value(2));
-            day.open();
-            std::printf("  traceability of boneless label %lld (%lld labels printed that day): %lld rows in %.4f s%s\n",
-                        boneless.value(0).toLongLong(), day.value(0).toLongLong(), static_cast<long long>(traced),
-                        trace, trace >= 1 ? " (one second or more!)" : "");
         }
-        bench::dropTarget(target);
-    }
+        std::printf("  history rows: %d%s\n", cards, cards < 20 ? " (fewer than 20!)" : "");
+        std::printf("  AbrirFormModoConsulta to the cards drawn: %.4f s\n", ui);
+        std::printf("  engine stepping the label and history statements (raw SQL): %.4f s\n", raw);
+        std::printf("  ratio: %.2f\n", ui / raw);
+        worst = std::max(worst, ui / raw);
+        worstRaw = std::max(worstRaw, raw);
+
+        const QVariantList boneless =
+            row(db, QStringLiteral("SELECT L.ID_LOTE_ENTRADA, COALESCE(L.DATA_ABATE, L.DATA_PRODUCAO), L.DATA_IMPRESSA"
+                    " FROM QUARN_PCP.LOTE_ENTRADA L"
+                    " JOIN QUARN_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = L.SEQUENCIAL_PRODUTO"
+                    " WHERE P.TIPO_CLASSIFICACAO = 'CSO' AND L.ID_LOTE_ENTRADA > %1"
+                                   " ORDER BY L.ID_LOTE_ENTRADA LIMIT 1")
+                        .arg(labels / 2));
+        TF_ConsultaEtiquetaDetalhe detail;
+        QTimer::singleShot(0, &detail, [&detail] { detail.close(); });
+        detail.exibirDetalhes(boneless.value(0).toDouble(), dateValue(boneless.value(1)));
+        qint64 traced = 0;
+        double trace = 1e300;
+        for (int i = 0; i < 3; ++i)
+            trace = std::min(trace, bench::seconds([&] { traced = bench::stepAll(detail.Q_LoteEntradaDetalhe); }));
+        engine::Query day(db);
+        day.setSql(QStringLiteral("SELECT COUNT(*) FROM QUARN_PCP.LOTE_ENTRADA WHERE DATA_IMPRESSA = :D"));
+        day.setParam(QStringLiteral("D"), boneless.value(2));
+        day.open();
+        std::printf("  traceability of boneless label %lld (%lld labels printed that day): %lld rows in %.4f s%s\n",
+                    boneless.value(0).toLongLong(), day.value(0).toLongLong(), static_cast<long long>(traced),
+                    trace, trace >= 1 ? " (one second or more!)" : "");
+    });
     std::printf("slowest raw SQL: %.4f s\n", worstRaw);
     std::printf("label-inquiry ratio: %.2f\n", worst);
     return 0;

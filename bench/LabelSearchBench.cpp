@@ -82,45 +82,34 @@ int main(int argc, char** argv)
         return QMessageBox::Yes;
     });
     double worst = 0;
-    for (const char* backend : {"sqlite", "postgresql"}) {
-        bench::Target target;
-        if (!bench::createTarget(QString::fromLatin1(backend), &target))
-            continue;
-        plantdb::PlantBuilder::create({target.url, labels, 7, false});
-        {
-            engine::Database db;
-            db.setDatabaseName(QStringLiteral("Data_Base"));
-            db.setDriverName(target.driver);
-            db.setParams(target.params);
-            engine::Query pick(db);
-            // The warehouse of company 1 holding the most labels, and its most common product.
-            pick.setSql(
-                QStringLiteral("SELECT LE.CODIGO_ALMOXARIFADO, COUNT(*) AS N FROM QUARN_PCP.LOTE_ENTRADA LE"
-                               " JOIN QUARN_MAT.ALMOXARIFADO AL ON AL.CODIGO_ALMOXARIFADO = LE.CODIGO_ALMOXARIFADO"
-                               " WHERE AL.CODIGO_EMPRESA = 1 GROUP BY LE.CODIGO_ALMOXARIFADO ORDER BY 2 DESC"));
-            pick.open();
-            const qint64 warehouse = pick.field(QStringLiteral("CODIGO_ALMOXARIFADO")).toLongLong();
-            pick.setSql(QStringLiteral("SELECT P.CODIGO_PRODUTO, MIN(LE.DATA_PRODUCAO) AS D, COUNT(*) AS N"
-                                       " FROM QUARN_PCP.LOTE_ENTRADA LE JOIN QUARN_VEN.PRODUTO P"
-                                       " ON P.SEQUENCIAL_PRODUTO = LE.SEQUENCIAL_PRODUTO"
-                                       " WHERE LE.CODIGO_ALMOXARIFADO = :A GROUP BY P.CODIGO_PRODUTO ORDER BY 3 DESC"));
-            pick.setParam(QStringLiteral("A"), warehouse);
-            pick.open();
-            const qint64 product = pick.field(QStringLiteral("CODIGO_PRODUTO")).toLongLong();
-            const QDate first = pick.field(QStringLiteral("D")).toDateTime().date().addDays(14);
-            pick.close();
-            std::printf("%s: %lld labels, company 1, warehouse %lld\n", backend, labels, warehouse);
+    bench::onGeneratedPlants(labels, [&](const char* backend, engine::Database& db) {
+        engine::Query pick(db);
+        // The warehouse of company 1 holding the most labels, and its most common product.
+        pick.setSql(
+            QStringLiteral("SELECT LE.CODIGO_ALMOXARIFADO, COUNT(*) AS N FROM QUARN_PCP.LOTE_ENTRADA LE"
+                           " JOIN QUARN_MAT.ALMOXARIFADO AL ON AL.CODIGO_ALMOXARIFADO = LE.CODIGO_ALMOXARIFADO"
+                           " WHERE AL.CODIGO_EMPRESA = 1 GROUP BY LE.CODIGO_ALMOXARIFADO ORDER BY 2 DESC"));
+        pick.open();
+        const qint64 warehouse = pick.field(QStringLiteral("CODIGO_ALMOXARIFADO")).toLongLong();
+        pick.setSql(QStringLiteral("SELECT P.CODIGO_PRODUTO, MIN(LE.DATA_PRODUCAO) AS D, COUNT(*) AS N"
+                                   " FROM QUARN_PCP.LOTE_ENTRADA LE JOIN QUARN_VEN.PRODUTO P"
+                                   " ON P.SEQUENCIAL_PRODUTO = LE.SEQUENCIAL_PRODUTO"
+                                   " WHERE LE.CODIGO_ALMOXARIFADO = :A GROUP BY P.CODIGO_PRODUTO ORDER BY 3 DESC"));
+        pick.setParam(QStringLiteral("A"), warehouse);
+        pick.open();
+        const qint64 product = pick.field(QStringLiteral("CODIGO_PRODUTO")).toLongLong();
+        const QDate first = pick.field(QStringLiteral("D")).toDateTime().date().addDays(14);
+        pick.close();
+        std::printf("%s: %lld labels, company 1, warehouse %lld\n", backend, labels, warehouse);
 
-            Workbench w;
-            w.show();
-            w.findChild<RadioGroup*>(QStringLiteral("RdG_Situacao"))->setItemIndex(2);
-            w.findChild<RadioGroup*>(QStringLiteral("RdG_SituacaoEtiquetas"))->setItemIndex(1);
-            // The wide search is the one held to the target.
-            worst = std::max(worst, run(w, {"wide (Todos, Todas)", 0, {}, {}}, warehouse));
-            run(w, {"narrow (one product, one week)", product, first, first.addDays(6)}, warehouse);
-        }
-        bench::dropTarget(target);
-    }
+        Workbench w;
+        w.show();
+        w.findChild<RadioGroup*>(QStringLiteral("RdG_Situacao"))->setItemIndex(2);
+        w.findChild<RadioGroup*>(QStringLiteral("RdG_SituacaoEtiquetas"))->setItemIndex(1);
+        // The wide search is the one held to the target.
+        worst = std::max(worst, run(w, {"wide (Todos, Todas)", 0, {}, {}}, warehouse));
+        run(w, {"narrow (one product, one week)", product, first, first.addDays(6)}, warehouse);
+    });
     std::printf("label-search ratio: %.2f\n", worst);
     return 0;
 }

@@ -39,47 +39,40 @@ int main(int argc, char** argv)
     });
     ui::setErrorHandler([](const std::exception& e) { std::fprintf(stderr, "error: %s\n", e.what()); });
     double worst = 0;
-    for (const char* backend : {"sqlite", "postgresql"}) {
-        bench::Target target;
-        if (!bench::createTarget(QString::fromLatin1(backend), &target))
-            continue;
-        plantdb::PlantBuilder::create({target.url, labels, 7, false});
-        {
-            engine::Database db;
-            db.setDatabaseName(QStringLiteral("Data_Base"));
-            db.setDriverName(target.driver);
-            db.setParams(target.params);
-            engine::Query session(db);
-            session.setSql(QStringLiteral("SELECT QUARN.PKG_QUARN.SET_EMPRESA(1) FROM DUAL"));
-            session.open();
-            session.close();
+    bool hidden = false;
+    bench::onGeneratedPlants(labels, [&](const char* backend, engine::Database& db) {
+        engine::Query session(db);
+        session.setSql(QStringLiteral("SELECT QUARN.PKG_QUARN.SET_EMPRESA(1) FROM DUAL"));
+        session.open();
+        session.close();
 
-            TF_BloqueioProducao w;
-            w.show();
-            if (!w.PgC_ControleQualidade->isTabVisible(2)) {
-                std::fprintf(stderr, "%s: the returns page is hidden (switch off for company 1)\n", backend);
-                return 1;
-            }
-            w.edtEmpresa->setText(QStringLiteral("1"));
-            w.TbS_Devolucoes->RdG_SituacaoDevolucao->setItemIndex(2); // "Todos"
-            w.PgC_ControleQualidade->setCurrentIndex(2);              // searches once
-            const engine::Query& list = w.TbS_Devolucoes->Qr_Bloqueio_Devolucao;
-
-            qint64 rows = 0;
-            double ui = 0, raw = 0;
-            bench::bestOf(
-                9, [&] { w.B_Localizar->click(); }, &ui, [&] { rows = bench::stepAll(list); }, &raw);
-            const ui::GridModel* m = w.TbS_Devolucoes->grid()->model();
-            const QString footer = m->summaryText(m->columnOf(QStringLiteral("PESO_ETIQUETAS")));
-            std::printf("%s: %lld labels, company 1, returns list \"Todos\"\n", backend, labels);
-            std::printf("  %lld rows (grid %d, footer weight %s); Localizar %.4f s, engine %.4f s\n", rows,
-                        m->shownRowCount(), footer.toUtf8().constData(), ui, raw);
-            std::printf("  raw SQL: %.4f s\n", raw);
-            std::printf("  ratio: %.2f\n", ui / raw);
-            worst = std::max(worst, ui / raw);
+        TF_BloqueioProducao w;
+        w.show();
+        if (!w.PgC_ControleQualidade->isTabVisible(2)) {
+            std::fprintf(stderr, "%s: the returns page is hidden (switch off for company 1)\n", backend);
+            hidden = true;
+            return;
         }
-        bench::dropTarget(target);
-    }
+        w.edtEmpresa->setText(QStringLiteral("1"));
+        w.TbS_Devolucoes->RdG_SituacaoDevolucao->setItemIndex(2); // "Todos"
+        w.PgC_ControleQualidade->setCurrentIndex(2);              // searches once
+        const engine::Query& list = w.TbS_Devolucoes->Qr_Bloqueio_Devolucao;
+
+        qint64 rows = 0;
+        double ui = 0, raw = 0;
+        bench::bestOf(
+            9, [&] { w.B_Localizar->click(); }, &ui, [&] { rows = bench::stepAll(list); }, &raw);
+        const ui::GridModel* m = w.TbS_Devolucoes->grid()->model();
+        const QString footer = m->summaryText(m->columnOf(QStringLiteral("PESO_ETIQUETAS")));
+        std::printf("%s: %lld labels, company 1, returns list \"Todos\"\n", backend, labels);
+        std::printf("  %lld rows (grid %d, footer weight %s); Localizar %.4f s, engine %.4f s\n", rows,
+                    m->shownRowCount(), footer.toUtf8().constData(), ui, raw);
+        std::printf("  raw SQL: %.4f s\n", raw);
+        std::printf("  ratio: %.2f\n", ui / raw);
+        worst = std::max(worst, ui / raw);
+    });
+    if (hidden)
+        return 1;
     std::printf("returns-list ratio: %.2f\n", worst);
     return 0;
 }

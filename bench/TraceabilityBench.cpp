@@ -63,49 +63,38 @@ int main(int argc, char** argv)
     const qint64 labels = argc > 1 ? QByteArray(argv[1]).toLongLong() : 200000;
     plantdb::installServerObjects();
     double worst = 0;
-    for (const char* backend : {"sqlite", "postgresql"}) {
-        bench::Target target;
-        if (!bench::createTarget(QString::fromLatin1(backend), &target))
-            continue;
-        plantdb::PlantBuilder::create({target.url, labels, 7, false});
-        {
-            engine::Database db;
-            db.setDatabaseName(QStringLiteral("Data_Base"));
-            db.setDriverName(target.driver);
-            db.setParams(target.params);
-            std::printf("%s: %lld labels\n", backend, static_cast<long long>(labels));
-            for (const Probe& probe : kProbes) {
-                engine::Query find(db);
-                find.setSql(QString::fromLatin1(probe.sql));
-                find.open();
-                if (find.eof()) {
-                    std::printf("  %s: no such label\n", probe.what);
-                    continue;
-                }
-                const qint64 label = find.value(0).toLongLong();
-                const QDateTime date = find.value(1).toDateTime();
-                engine::Query day(db);
-                day.setSql(QStringLiteral("SELECT COUNT(*) FROM QUARN_PCP.LOTE_ENTRADA"
-                                          " WHERE DATA_IMPRESSA >= :A AND DATA_IMPRESSA < :B"));
-                day.setParam(QStringLiteral("A"), date.date());
-                day.setParam(QStringLiteral("B"), date.date().addDays(1));
-                day.open();
-
-                engine::Query q(db);
-                q.setSql(tracesql::traceabilityQuery());
-                tracesql::bindTraceability(q, double(label), date);
-                qint64 rows = bench::stepAll(q); // fills the caches: the plant was just written
-                double best = 1e9;
-                for (int i = 0; i < 5; ++i)
-                    best = std::min(best, bench::seconds([&] { rows = bench::stepAll(q); }));
-                std::printf("  %s: label %lld, %s, %lld labels printed that day, %lld rows: %.4f s\n", probe.what,
-                            static_cast<long long>(label), qPrintable(date.toString(QStringLiteral("dd/MM/yyyy"))),
-                            static_cast<long long>(day.value(0).toLongLong()), static_cast<long long>(rows), best);
-                worst = std::max(worst, best);
+    bench::onGeneratedPlants(labels, [&](const char* backend, engine::Database& db) {
+        std::printf("%s: %lld labels\n", backend, static_cast<long long>(labels));
+        for (const Probe& probe : kProbes) {
+            engine::Query find(db);
+            find.setSql(QString::fromLatin1(probe.sql));
+            find.open();
+            if (find.eof()) {
+                std::printf("  %s: no such label\n", probe.what);
+                continue;
             }
+            const qint64 label = find.value(0).toLongLong();
+            const QDateTime date = find.value(1).toDateTime();
+            engine::Query day(db);
+            day.setSql(QStringLiteral("SELECT COUNT(*) FROM QUARN_PCP.LOTE_ENTRADA"
+                                      " WHERE DATA_IMPRESSA >= :A AND DATA_IMPRESSA < :B"));
+            day.setParam(QStringLiteral("A"), date.date());
+            day.setParam(QStringLiteral("B"), date.date().addDays(1));
+            day.open();
+
+            engine::Query q(db);
+            q.setSql(tracesql::traceabilityQuery());
+            tracesql::bindTraceability(q, double(label), date);
+            qint64 rows = bench::stepAll(q); // fills the caches: the plant was just written
+            double best = 1e9;
+            for (int i = 0; i < 5; ++i)
+                best = std::min(best, bench::seconds([&] { rows = bench::stepAll(q); }));
+            std::printf("  %s: label %lld, %s, %lld labels printed that day, %lld rows: %.4f s\n", probe.what,
+                        static_cast<long long>(label), qPrintable(date.toString(QStringLiteral("dd/MM/yyyy"))),
+                        static_cast<long long>(day.value(0).toLongLong()), static_cast<long long>(rows), best);
+            worst = std::max(worst, best);
         }
-        bench::dropTarget(target);
-    }
+    });
     std::printf("slowest traceability statement: %.4f s (limit %.1f s)\n", worst, kLimitSeconds);
     std::printf("traceability ratio: %.2f\n", worst / kLimitSeconds);
     return 0;

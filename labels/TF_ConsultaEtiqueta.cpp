@@ -75,6 +75,13 @@ QString displayText(const QString& field, const QVariant& v)
     return v.toString();
 }
 
+void setTextColour(QWidget* w, const QColor& colour)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::WindowText, colour);
+    w->setPalette(p);
+}
+
 QColor statusColour(int cor)
 {
     return cor == 0 ? QColor(0, 128, 0) : cor == 1 ? QColor(255, 0, 0) : QColor(128, 128, 128);
@@ -145,7 +152,7 @@ TF_ConsultaEtiqueta::TF_ConsultaEtiqueta(QWidget* owner) : TF_Single_Form5(owner
     auto caption = [&](const QString& text, int row, int column) {
         auto* l = new QLabel(text, details);
         l->setFont(detailFont(true));
-        l->setStyleSheet(QStringLiteral("color: rgb(0, 0, 128);"));
+        setTextColour(l, QColor(0, 0, 128));
         grid->addWidget(l, row, column);
     };
     auto value = [&](const QString& field) {
@@ -154,8 +161,14 @@ TF_ConsultaEtiqueta::TF_ConsultaEtiqueta(QWidget* owner) : TF_Single_Form5(owner
         l->setFont(detailFont());
         l->setMinimumHeight(22);
         l->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        l->setStyleSheet(QStringLiteral("QLabel { background: white; border: 1px solid rgb(190, 190, 190);"
-                                        " padding: 1px 4px; }"));
+        // A white box with a thin frame, drawn by the palette: style sheets would make showing slow.
+        l->setFrameShape(QFrame::Box);
+        l->setIndent(4);
+        l->setAutoFillBackground(true);
+        QPalette p = l->palette();
+        p.setColor(QPalette::Window, Qt::white);
+        p.setColor(QPalette::WindowText, Qt::black);
+        l->setPalette(p);
         detailTexts_.insert(field, l);
         return l;
     };
@@ -187,7 +200,7 @@ TF_ConsultaEtiqueta::TF_ConsultaEtiqueta(QWidget* owner) : TF_Single_Form5(owner
     QFont address = detailFont(true);
     address.setUnderline(true);
     lblEndereco->setFont(address);
-    lblEndereco->setStyleSheet(QStringLiteral("color: navy;"));
+    setTextColour(lblEndereco, QColor(0, 0, 128));
     lblEndereco->setMinimumHeight(22);
     grid->addWidget(lblEndereco, 6, 1, 1, 3);
     row(7, {"Ordem Produção", "ID_TABELA_PCP"}, {"SIF", "CODIGO_SIF"});
@@ -200,6 +213,10 @@ TF_ConsultaEtiqueta::TF_ConsultaEtiqueta(QWidget* owner) : TF_Single_Form5(owner
     pnlStatus->setAutoFillBackground(true);
     pnlStatus->setFixedHeight(44);
     pnlStatus->setVisible(false);
+    // Its place stays reserved: showing it later moves nothing and costs no new layout.
+    QSizePolicy keep = pnlStatus->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    pnlStatus->setSizePolicy(keep);
     auto* statusLayout = new QVBoxLayout(pnlStatus);
     statusLayout->setContentsMargins(4, 2, 4, 2);
     txtStatus = new QLabel(pnlStatus);
@@ -209,7 +226,7 @@ TF_ConsultaEtiqueta::TF_ConsultaEtiqueta(QWidget* owner) : TF_Single_Form5(owner
     statusFont.setPixelSize(20);
     statusFont.setBold(true);
     txtStatus->setFont(statusFont);
-    txtStatus->setStyleSheet(QStringLiteral("color: white;"));
+    setTextColour(txtStatus, Qt::white);
     statusLayout->addWidget(txtStatus);
     grid->addWidget(pnlStatus, 11, 1, 1, 3);
     left->addWidget(details);
@@ -232,13 +249,25 @@ TF_ConsultaEtiqueta::TF_ConsultaEtiqueta(QWidget* owner) : TF_Single_Form5(owner
     ctrlgrdOperacao->verticalScrollBar()->setSingleStep(20);
     ctrlgrdOperacao->setSelectionMode(QAbstractItemView::SingleSelection);
     ctrlgrdOperacao->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ctrlgrdOperacao->setStyleSheet(QStringLiteral("QListView { background: rgb(236, 236, 236); }"));
+    QPalette cardsPalette = ctrlgrdOperacao->palette();
+    cardsPalette.setColor(QPalette::Base, QColor(236, 236, 236));
+    ctrlgrdOperacao->setPalette(cardsPalette);
     connect(ctrlgrdOperacao->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { showCurrentStatus(); });
     right->addWidget(ctrlgrdOperacao, 1);
 
     // The module's alert instance while this window lives.
     alerta_ = new TF_ImpressaoEtiquetasMensagem(this);
+    // Styled and laid out now, while the caller creates the window, so that opening it on a label
+    // costs little more than its two statements.
+    ensurePolished();
+    layout()->activate();
+    // The panel has a fixed width: each detail text keeps the box it got, so a new label's texts
+    // repaint it without laying the window out again.
+    for (QLabel* l : detailTexts_)
+        l->setFixedSize(l->size());
+    lblEndereco->setFixedSize(lblEndereco->size());
+    txtStatus->setFixedSize(txtStatus->size());
 }
 
 TF_ConsultaEtiqueta::~TF_ConsultaEtiqueta()

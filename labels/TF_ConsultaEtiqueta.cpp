@@ -281,6 +281,7 @@ void TF_ConsultaEtiqueta::AbrirFormModoConsulta(const QString& numeroEtiqueta)
         return;
     modoConsulta = true;
     edtCodBar->setText(numeroEtiqueta);
+    showQueryMode(); // before showing: then the window is laid out once, not again after the lookup
     exec();
 }
 
@@ -303,6 +304,14 @@ void TF_ConsultaEtiqueta::FormShow()
 {
     if (!modoConsulta)
         return;
+    showQueryMode();
+    edtCodBarExit();
+    // The address stays as the lookup left it: a person at the inquiry expects to see it and to
+    // open its history without looking the label up again.
+}
+
+void TF_ConsultaEtiqueta::showQueryMode()
+{
     // Read-only and disabled: the number came from the caller and cannot be typed over.
     QPalette p = edtCodBar->palette();
     for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
@@ -312,12 +321,9 @@ void TF_ConsultaEtiqueta::FormShow()
     edtCodBar->setPalette(p);
     edtCodBar->setReadOnly(true);
     cbCodBarManual->setEnabled(false);
-    edtCodBarExit();
     for (QAction* a : toolBar()->actions()) // a toolbar hides its widgets through their actions
         if (toolBar()->widgetForAction(a) == btnLocalizar)
             a->setVisible(false);
-    // The address stays as the lookup left it: a person at the inquiry expects to see it and to
-    // open its history without looking the label up again.
 }
 
 void TF_ConsultaEtiqueta::edtCodBarExit()

@@ -77,6 +77,8 @@ protected:
 
 private:
     void FormShow();
+    // The look of query mode: the code field read-only, no manual entry, no "Localizar".
+    void showQueryMode();
     // Closes and reopens the label statement for a number, then runs what follows its opening.
     void openLabel(const QString& numero);
     void Q_LoteEntradaAfterOpen();

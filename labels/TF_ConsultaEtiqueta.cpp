@@ -161,8 +161,8 @@ TF_ConsultaEtiqueta::TF_ConsultaEtiqueta(QWidget* owner) : TF_Single_Form5(owner
         l->setFont(detailFont());
         l->setMinimumHeight(22);
         l->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        // A white box with a thin frame, drawn by the palette: style sheets would make showing slow.
-        l->setFrameShape(QFrame::Box);
+        // A white sunken box drawn by the style and the palette: style sheets would make showing slow.
+        l->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
         l->setIndent(4);
         l->setAutoFillBackground(true);
         QPalette p = l->palette();
@@ -258,16 +258,9 @@ TF_ConsultaEtiqueta::TF_ConsultaEtiqueta(QWidget* owner) : TF_Single_Form5(owner
 
     // The module's alert instance while this window lives.
     alerta_ = new TF_ImpressaoEtiquetasMensagem(this);
-    // Styled and laid out now, while the caller creates the window, so that opening it on a label
-    // costs little more than its two statements.
+    // Styled now, while the caller creates the window, so that opening it on a label costs
+    // little more than its two statements.
     ensurePolished();
-    layout()->activate();
-    // The panel has a fixed width: each detail text keeps the box it got, so a new label's texts
-    // repaint it without laying the window out again.
-    for (QLabel* l : detailTexts_)
-        l->setFixedSize(l->size());
-    lblEndereco->setFixedSize(lblEndereco->size());
-    txtStatus->setFixedSize(txtStatus->size());
 }
 
 TF_ConsultaEtiqueta::~TF_ConsultaEtiqueta()

@@ -205,6 +205,12 @@ TEST_P(InquiryWindowTest, detailFieldsShowTheLabelWithTheirFormats)
     EXPECT_EQ(detail("CAMARA"), QStringLiteral("Câmara 1"));
     EXPECT_EQ(f.lblEndereco->text(), QStringLiteral("RUA A - 01"));
     EXPECT_EQ(f.edtCodBar->selectedText(), QStringLiteral("0000001234"));
+    // Every text fits its box once the window is laid out.
+    QApplication::processEvents();
+    for (QLabel* l : f.findChildren<QLabel*>())
+        if (l->objectName().startsWith(QLatin1String("dbt")) || l == f.txtStatus || l == f.lblEndereco)
+            EXPECT_GE(l->contentsRect().width(), l->fontMetrics().horizontalAdvance(l->text()))
+                << l->objectName().toStdString() << ": " << l->text().toStdString();
 }
 
 // The code read goes through the layout of its length; the company may print its plant code.

@@ -6,8 +6,10 @@
 #include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <QTextLayout>
 
 #include <algorithm>
+#include <memory>
 #include <stdexcept>
 
 namespace {
@@ -65,18 +67,30 @@ public:
         p_.setPen(QPen(Qt::black, mm(0.2)));
         p_.drawLine(QPointF(0, y), QPointF(width_, y));
     }
-    // Height of a text of the font wrapped to a column's width.
-    double textHeight(const QFont& font, double widthMm, const QString& text) const
+    // A text of the font wrapped to a column's width, laid out once for measuring and drawing.
+    std::unique_ptr<QTextLayout> wrapped(const QFont& font, double widthMm, const QString& text, double* height) const
     {
-        const QFontMetricsF fm(font, p_.device());
-        return fm.boundingRect(QRectF(0, 0, mm(widthMm), 1e9), Qt::TextWordWrap, text).height();
+        auto layout = std::make_unique<QTextLayout>(text, font, p_.device());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WordWrap);
+        layout->setTextOption(option);
+        layout->beginLayout();
+        double h = 0;
+        for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+            line.setLineWidth(mm(widthMm));
+            line.setPosition(QPointF(0, h));
+            h += line.height();
+        }
+        layout->endLayout();
+        *height = h;
+        return layout;
     }
     double lineHeight(const QFont& font) const { return QFontMetricsF(font, p_.device()).height(); }
-    void text(const QRectF& r, const QFont& font, Qt::Alignment align, const QString& s, bool wrap = false) const
+    void text(const QRectF& r, const QFont& font, Qt::Alignment align, const QString& s) const
     {
         p_.setFont(font);
         p_.setPen(Qt::black);
-        p_.drawText(r, int(align | Qt::AlignTop) | (wrap ? Qt::TextWordWrap : 0), s);
+        p_.drawText(r, int(align | Qt::AlignTop), s);
     }
 
 private:
@@ -151,19 +165,24 @@ int InconsistencyReport::print(QPagedPaintDevice& device) const
     const double top = y;
     const Column& description = kColumns[5];
     for (const InconsistencyRow& row : rows) {
-        const double band = std::max(line, page.textHeight(small, description.width, row.descricao)) + pad;
+        double textHeight = 0;
+        const auto text = page.wrapped(small, description.width, row.descricao, &textHeight);
+        const double band = std::max(line, textHeight) + pad;
         // A band that does not fit starts a page; one taller than a whole page is cut at its foot.
         if (y + band > bodyBottom && y > top)
             y = startPage();
         for (int c = 0; c < 5; ++c)
             page.text(QRectF(page.mm(kColumns[c].left), y, page.mm(kColumns[c].width), line), small,
                       kColumns[c].align, field(row, c));
-        const double h = std::min(band, bodyBottom - y);
-        painter.save();
-        painter.setClipRect(QRectF(0, y, page.width(), h));
-        page.text(QRectF(page.mm(description.left), y, page.mm(description.width), h), small, Qt::AlignLeft,
-                  row.descricao, true);
-        painter.restore();
+        const bool cut = y + band > bodyBottom;
+        if (cut) {
+            painter.save();
+            painter.setClipRect(QRectF(0, y, page.width(), bodyBottom - y));
+        }
+        painter.setPen(Qt::black);
+        text->draw(&painter, QPointF(page.mm(description.left), y));
+        if (cut)
+            painter.restore();
         y += band;
     }
     painter.end();

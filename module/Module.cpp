@@ -10,6 +10,7 @@
 #include <TF_BloqueioProducao.h>
 #include <TF_Erro.h>
 #include <TF_PesquisaGlobal5.h>
+#include <TF_ProcessarContabilizacaoInconsistencia.h>
 #include <EventGuard.h>
 #include <Messages.h>
 
@@ -83,6 +84,7 @@ void Module::DBSync(void* handle)
             if (erro)
                 erro->Translate(nullptr, e);
         });
+        TF_Erro::setAccountingReport(MostrarInconsistenciasContabeis);
     }
 
     engine::Database& db = dataModule_->Database1();
@@ -135,6 +137,7 @@ void Module::LibExit()
     TF_PesquisaGlobal5::setInstance(nullptr);
     delete lookup_.data();
     ui::resetErrorHandler();
+    TF_Erro::setAccountingReport(nullptr);
     delete erro_.data();
     delete dataModule_.data(); // leaves the host's handle open
     // Last, what the module's application object still owns: windows the host left open.

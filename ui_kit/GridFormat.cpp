@@ -13,10 +13,15 @@ NumberFormat::NumberFormat(const QString& pattern)
     if (pattern.isEmpty())
         return;
     empty_ = false;
-    const qsizetype point = pattern.indexOf(u'.');
-    grouped_ = pattern.left(point < 0 ? pattern.size() : point).contains(u',');
+    qsizetype start = 0;
+    while (start < pattern.size() && !QStringLiteral("#0,.").contains(pattern[start]))
+        ++start;
+    prefix_ = pattern.left(start);
+    const QString number = pattern.mid(start);
+    const qsizetype point = number.indexOf(u'.');
+    grouped_ = number.left(point < 0 ? number.size() : point).contains(u',');
     if (point >= 0) {
-        for (qsizetype i = point + 1; i < pattern.size() && (pattern[i] == u'0' || pattern[i] == u'#'); ++i)
+        for (qsizetype i = point + 1; i < number.size() && (number[i] == u'0' || number[i] == u'#'); ++i)
             ++decimals_;
     }
 }
@@ -36,7 +41,7 @@ QString NumberFormat::toString(double value) const
     // A value that rounds to zero shows without a sign ("-0,000" reads as a fault).
     if (value < 0 && text.startsWith(locale.negativeSign()) && std::abs(value) < 0.5 * std::pow(10.0, -decimals_))
         text.remove(0, locale.negativeSign().size());
-    return text;
+    return prefix_ + text;
 }
 
 QString NumberFormat::toString(qint64 value) const

@@ -7,7 +7,8 @@ namespace ui {
 
 // A display format of numbers in the pattern language of the grids: ",0.000" and
 // "##,###,##0.000" group thousands and show three decimals, "0" shows none. Separators
-// come from QLocale() (pt_BR: decimal comma, thousands point).
+// come from QLocale() (pt_BR: decimal comma, thousands point). Text before the pattern
+// shows as it stands: "Total:,0" gives "Total:1.234".
 class NumberFormat
 {
 public:
@@ -27,6 +28,7 @@ private:
     bool empty_ = true;
     bool grouped_ = false;
     int decimals_ = 0;
+    QString prefix_;
 };
 
 // Dates show as dd/MM/yyyy; a time of day other than midnight follows as HH:mm:ss.

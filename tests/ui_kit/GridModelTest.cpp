@@ -271,6 +271,7 @@ TEST(NumberFormatTest, formatsWithTheLocaleSeparators)
         {"0.0", 1234.56, "1234,6", "0.0"},
         {",0.000", -0.0001, "0,000", "#,##0.000"},
         {"", 12.5, "12,5", ""},
+        {"Total:,0", 1234, "Total:1.234", "#,##0"},
     };
     for (const Case& c : cases) {
         const NumberFormat f(QString::fromLatin1(c.pattern));

@@ -19,7 +19,9 @@ namespace {
 
 const char* const kSql = "SELECT I.*, SUBSTR(I.DESCRICAO_ERRO, 1, 250) AS DESCRICAO"
                          " FROM QUARN_FIS.INCONSISTENCIA_CONTABILIZACAO I"
-                         " ORDER BY I.DATA, I.ESPECIE";
+                         // Without a kind last, as the plant's Oracle sorts; the key settles ties.
+                         " ORDER BY I.DATA, CASE WHEN I.ESPECIE IS NULL THEN 1 ELSE 0 END, I.ESPECIE,"
+                         " I.ID_INCONSISTENCIA";
 
 ui::GridColumn column(const char* field, const char* caption, int width)
 {

@@ -103,6 +103,7 @@ TEST_P(InconsistencyReportTest, gridCutsTheDescriptionAndTheReportPrintsItWhole)
     recorded(1, d1, QStringLiteral("NFS"), QStringLiteral("DOC-B"), longText);
     recorded(2, d1, QStringLiteral("NFE"), QStringLiteral("DOC-A"), QStringLiteral("Conta contábil inexistente"));
     recorded(3, d0, QStringLiteral("NFS"), QStringLiteral("DOC-0"), QStringLiteral("Centro de custo inativo"));
+    recorded(4, d1, QVariant(), QStringLiteral("DOC-C"), QStringLiteral("Sem espécie"));
 
     const QDateTime before = ObterDataServidor();
     TF_ProcessarContabilizacaoInconsistencia form;
@@ -110,15 +111,16 @@ TEST_P(InconsistencyReportTest, gridCutsTheDescriptionAndTheReportPrintsItWhole)
     ASSERT_TRUE(form.abrir());
 
     const ui::GridModel& m = *form.cxGrid1->model();
-    ASSERT_EQ(m.shownRowCount(), 3);
+    ASSERT_EQ(m.shownRowCount(), 4);
     const int documento = m.columnOf(QStringLiteral("DOCUMENTO"));
     const int descricao = m.columnOf(QStringLiteral("DESCRICAO"));
-    // By date, then kind.
+    // By date, then kind; a row without a kind comes last on both backends.
     EXPECT_EQ(m.displayText(m.listRow(0), documento), QStringLiteral("DOC-0"));
     EXPECT_EQ(m.displayText(m.listRow(1), documento), QStringLiteral("DOC-A"));
     EXPECT_EQ(m.displayText(m.listRow(2), documento), QStringLiteral("DOC-B"));
+    EXPECT_EQ(m.displayText(m.listRow(3), documento), QStringLiteral("DOC-C"));
     EXPECT_EQ(m.displayText(m.listRow(2), descricao), longText.left(250));
-    EXPECT_EQ(m.summaryText(m.columnOf(QStringLiteral("CODIGO_EMPRESA"))), QStringLiteral("Total:3"));
+    EXPECT_EQ(m.summaryText(m.columnOf(QStringLiteral("CODIGO_EMPRESA"))), QStringLiteral("Total:4"));
     QStringList captions;
     for (int c : form.cxGrid1->shownColumns())
         captions << m.headerData(c, Qt::Horizontal).toString();

@@ -168,22 +168,24 @@ int InconsistencyReport::print(QPagedPaintDevice& device) const
         double textHeight = 0;
         const auto text = page.wrapped(small, description.width, row.descricao, &textHeight);
         const double band = std::max(line, textHeight) + pad;
-        // A band that does not fit starts a page; one taller than a whole page is cut at its foot.
+        // A band that does not fit starts a page; a description taller than what a page holds
+        // runs on at the top of the next page, under its header.
         if (y + band > bodyBottom && y > top)
             y = startPage();
         for (int c = 0; c < 5; ++c)
             page.text(QRectF(page.mm(kColumns[c].left), y, page.mm(kColumns[c].width), line), small,
                       kColumns[c].align, field(row, c));
-        const bool cut = y + band > bodyBottom;
-        if (cut) {
-            painter.save();
-            painter.setClipRect(QRectF(0, y, page.width(), bodyBottom - y));
-        }
+        double origin = y; // where the description's first line would sit on this page
         painter.setPen(Qt::black);
-        text->draw(&painter, QPointF(page.mm(description.left), y));
-        if (cut)
-            painter.restore();
-        y += band;
+        for (int i = 0; i < text->lineCount(); ++i) {
+            const QTextLine l = text->lineAt(i);
+            if (i > 0 && origin + l.y() + l.height() > bodyBottom) {
+                origin = startPage() - l.y();
+                painter.setPen(Qt::black);
+            }
+            l.draw(&painter, QPointF(page.mm(description.left), origin));
+        }
+        y = std::max(y + line, origin + textHeight) + pad;
     }
     painter.end();
     return pageNumber;

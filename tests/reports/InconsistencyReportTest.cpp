@@ -144,6 +144,37 @@ TEST_P(InconsistencyReportTest, gridCutsTheDescriptionAndTheReportPrintsItWhole)
     EXPECT_TRUE(page.contains(QStringLiteral("14/03/2026")));
 }
 
+// A description taller than a whole page runs on at the top of the next page, whole and in order.
+TEST_P(InconsistencyReportTest, aDescriptionTallerThanAPageRunsOnToTheNext)
+{
+    InconsistencyReport report;
+    report.empresa = QStringLiteral("FRIGORÍFICO SERRA AZUL");
+    report.periodo = QStringLiteral("15/03/2026 a 15/03/2026");
+    const QString longText = words(12000);
+    report.rows = {{"1", "15/03/2026", "1001", "NFS", "DOC-1", QStringLiteral("Primeira")},
+                   {"1", "15/03/2026", "1002", "NFS", "DOC-2", longText},
+                   {"1", "15/03/2026", "1003", "NFS", "DOC-3", QStringLiteral("Terceira")}};
+    int count = 0;
+    const QStringList pages = printedPages(report, &count);
+    ASSERT_GE(pages.size(), 3);
+    EXPECT_EQ(pages.size(), count);
+    for (int i = 0; i < pages.size(); ++i) {
+        EXPECT_TRUE(pages[i].contains(QStringLiteral("Relação Inconsistências Contabilização"))) << i;
+        EXPECT_TRUE(pages[i].contains(QStringLiteral("Pag.: %1").arg(i + 1))) << i;
+    }
+    const QString all = pages.join(u' ');
+    qsizetype at = all.indexOf(QStringLiteral("Primeira"));
+    ASSERT_GE(at, 0);
+    QStringList tokens = longText.split(u' ', Qt::SkipEmptyParts);
+    tokens.removeLast(); // the cut may end inside a word
+    for (const QString& token : tokens) {
+        const qsizetype next = all.indexOf(token, at);
+        ASSERT_GT(next, at) << token.toStdString() << " missing or out of order";
+        at = next;
+    }
+    EXPECT_GT(all.indexOf(QStringLiteral("Terceira"), at), at);
+}
+
 TEST_P(InconsistencyReportTest, withoutCurrentCompanyTheHeaderReadsTodas)
 {
     recorded(1, QDateTime(QDate(2026, 3, 15), QTime(10, 0)), QVariant(), QStringLiteral("DOC-1"),

@@ -122,6 +122,42 @@ void onGeneratedPlants(qint64 labels, const std::function<void(const char* backe
     }
 }
 
+QVariant scalar(engine::Database& db, const QString& sql)
+{
+    engine::Query q(db);
+    q.setSql(sql);
+    q.open();
+    return q.eof() ? QVariant() : q.value(0);
+}
+
+void exec(engine::Database& db, const QString& sql)
+{
+    engine::Query q(db);
+    q.setSql(sql);
+    q.execute();
+}
+
+ReleaseCodes releaseCodes(engine::Database& db)
+{
+    ReleaseCodes c;
+    c.sector = scalar(db, "SELECT MIN(CODIGO_SETOR) FROM QUARN_PCP.SETOR_INDUSTRIA WHERE ATIVO = 1").toLongLong();
+    c.sectorId =
+        scalar(db, QStringLiteral("SELECT ID_SETOR_INDUSTRIA FROM QUARN_PCP.SETOR_INDUSTRIA WHERE CODIGO_SETOR = %1")
+                       .arg(c.sector))
+            .toLongLong();
+    c.reason = scalar(db, "SELECT MIN(CODIGO_MOTIVO_BLOQUEIO) FROM QUARN_PCP.MOTIVO_BLOQUEIO"
+                          " WHERE ATIVO = 1 AND TIPO = 'D'")
+                   .toLongLong();
+    c.reasonId = scalar(db, QStringLiteral("SELECT ID_MOTIVO_BLOQUEIO FROM QUARN_PCP.MOTIVO_BLOQUEIO"
+                                           " WHERE CODIGO_MOTIVO_BLOQUEIO = %1")
+                                .arg(c.reason))
+                     .toLongLong();
+    c.blockReasonId = scalar(db, "SELECT MIN(ID_MOTIVO_BLOQUEIO) FROM QUARN_PCP.MOTIVO_BLOQUEIO"
+                                 " WHERE ATIVO = 1 AND TIPO = 'B'")
+                          .toLongLong();
+    return c;
+}
+
 qint64 stepAll(const engine::Query& done)
 {
     engine::Query q;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
 #include <QStringList>
 
 #include <chrono>
@@ -35,6 +36,18 @@ long residentKb();
 // On each backend in turn, a generated plant of `labels` labels (seed 7) reached through the alias
 // "Data_Base", handed to `run` and dropped afterwards; a backend not available is skipped.
 void onGeneratedPlants(qint64 labels, const std::function<void(const char* backend, engine::Database& db)>& run);
+
+// The first column of the first row of a statement, null without rows; a statement without rows.
+QVariant scalar(engine::Database& db, const QString& sql);
+void exec(engine::Database& db, const QString& sql);
+
+// The codes a release dialog is given on a generated plant: its first active sector and release
+// reason, with their ids, and the id of its first active block reason.
+struct ReleaseCodes
+{
+    qint64 sector = 0, sectorId = 0, reason = 0, reasonId = 0, blockReasonId = 0;
+};
+ReleaseCodes releaseCodes(engine::Database& db);
 
 // The engine alone on what a window ran: the same text and parameter values, every field of
 // every row read. Returns the rows read.

@@ -30,20 +30,8 @@ double worstRatio = 0; // the benchmark's figure: the slower backend
 constexpr int ticked = 10000;
 constexpr qint64 plantLabels = 60000;
 
-QVariant scalar(Database& db, const QString& sql)
-{
-    Query q(db);
-    q.setSql(sql);
-    q.open();
-    return q.eof() ? QVariant() : q.value(0);
-}
-
-void exec(Database& db, const QString& sql)
-{
-    Query q(db);
-    q.setSql(sql);
-    q.execute();
-}
+using bench::exec;
+using bench::scalar;
 
 struct Codes
 {

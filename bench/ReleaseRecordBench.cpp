@@ -32,46 +32,11 @@ const QString parecer = QStringLiteral("Reinspeção concluída: produto liberad
 
 double worstRatio = 0; // the benchmark's figure: the slower backend
 
-QVariant scalar(Database& db, const QString& sql)
-{
-    Query q(db);
-    q.setSql(sql);
-    q.open();
-    return q.eof() ? QVariant() : q.value(0);
-}
+using bench::exec;
+using bench::scalar;
 
-void exec(Database& db, const QString& sql)
-{
-    Query q(db);
-    q.setSql(sql);
-    q.execute();
-}
-
-struct Codes
-{
-    qint64 sector = 0, sectorId = 0, reason = 0, reasonId = 0, blockReasonId = 0;
-};
-
-Codes codes(Database& db)
-{
-    Codes c;
-    c.sector = scalar(db, "SELECT MIN(CODIGO_SETOR) FROM QUARN_PCP.SETOR_INDUSTRIA WHERE ATIVO = 1").toLongLong();
-    c.sectorId =
-        scalar(db, QStringLiteral("SELECT ID_SETOR_INDUSTRIA FROM QUARN_PCP.SETOR_INDUSTRIA WHERE CODIGO_SETOR = %1")
-                       .arg(c.sector))
-            .toLongLong();
-    c.reason = scalar(db, "SELECT MIN(CODIGO_MOTIVO_BLOQUEIO) FROM QUARN_PCP.MOTIVO_BLOQUEIO"
-                          " WHERE ATIVO = 1 AND TIPO = 'D'")
-                   .toLongLong();
-    c.reasonId = scalar(db, QStringLiteral("SELECT ID_MOTIVO_BLOQUEIO FROM QUARN_PCP.MOTIVO_BLOQUEIO"
-                                           " WHERE CODIGO_MOTIVO_BLOQUEIO = %1")
-                                .arg(c.reason))
-                     .toLongLong();
-    c.blockReasonId = scalar(db, "SELECT MIN(ID_MOTIVO_BLOQUEIO) FROM QUARN_PCP.MOTIVO_BLOQUEIO"
-                                 " WHERE ATIVO = 1 AND TIPO = 'B'")
-                          .toLongLong();
-    return c;
-}
+using Codes = bench::ReleaseCodes;
+const auto codes = &bench::releaseCodes;
 
 // The dialog as the documents page opens it and the user releases it; the seconds of the click.
 double throughDialog(const Codes& c, qint64 record, qint64* listed, double* opening)

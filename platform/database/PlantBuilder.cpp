@@ -1,6 +1,7 @@
 #include "PlantBuilder.h"
 
 #include "BulkWriter.h"
+#include "PlantCheck.h"
 #include "PlantGenerator.h"
 #include "PlantSchema.h"
 #include "PlantStats.h"
@@ -100,15 +101,29 @@ void PlantBuilder::create(const PlantRequest& request, const Log& log)
     }
 }
 
-QString PlantBuilder::stats(const QString& url)
+namespace {
+
+std::unique_ptr<engine::Connection> openExisting(const QString& url)
 {
     const engine::DatabaseUrl parsed = parseUrl(url);
     if (parsed.driver == QLatin1String("SQLITE") &&
         !QFileInfo::exists(engine::paramValue(parsed.params, QStringLiteral("SERVER NAME"))))
         throw BadRequest(QStringLiteral("no database at %1").arg(url).toStdString());
     installServerObjects();
-    auto c = engine::openConnection(parsed.driver, parsed.params);
-    return PlantStats::report(*c);
+    return engine::openConnection(parsed.driver, parsed.params);
+}
+
+} // namespace
+
+QString PlantBuilder::stats(const QString& url)
+{
+    return PlantStats::report(*openExisting(url));
+}
+
+qint64 PlantBuilder::check(const QString& url, const std::function<void(const QString&)>& report)
+{
+    auto c = openExisting(url);
+    return PlantCheck::run(*c, [&report](const Violation& v) { report(v.line()); });
 }
 
 } // namespace plantdb

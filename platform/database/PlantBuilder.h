@@ -32,6 +32,8 @@ public:
 
     static void create(const PlantRequest& request, const Log& log = {});
     static QString stats(const QString& url);
+    // Checks the block data's invariants; reports each violation and returns their number.
+    static qint64 check(const QString& url, const std::function<void(const QString&)>& report);
 
     // Throws BadRequest for a non-positive label count or an unknown URL scheme.
     static void validate(const PlantRequest& request);

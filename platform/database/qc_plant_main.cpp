@@ -14,6 +14,7 @@ int usage()
 {
     std::fputs("usage: qc-plant create --db URL --labels N [--seed S] [--replace] [--quiet]\n"
                "       qc-plant stats --db URL\n"
+               "       qc-plant check --db URL\n"
                "URL: sqlite:PATH or postgresql://...\n",
                stderr);
     return 2;
@@ -75,6 +76,12 @@ int main(int argc, char** argv)
             });
         } else if (command == QLatin1String("stats")) {
             std::fputs(plantdb::PlantBuilder::stats(request.url).toUtf8().constData(), stdout);
+        } else if (command == QLatin1String("check")) {
+            const qint64 found = plantdb::PlantBuilder::check(request.url, [](const QString& line) {
+                std::printf("%s\n", line.toUtf8().constData());
+            });
+            std::printf("check: %lld violations\n", static_cast<long long>(found));
+            return found > 0 ? 1 : 0;
         } else {
             return usage();
         }

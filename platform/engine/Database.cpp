@@ -156,21 +156,41 @@ void Database::rollbackToSavepoint(const QString& name)
     connection().execute(QStringLiteral("ROLLBACK TO SAVEPOINT ") + savepointName(name));
 }
 
+namespace {
+
+// The server refused the transaction only to break a lock cycle or a serialization conflict and
+// rolled it back whole: the same work, run again, is expected to pass.
+bool transientConflict(const DbError& e)
+{
+    return e.code() == QLatin1String("40P01") || e.code() == QLatin1String("40001");
+}
+
+} // namespace
+
 void Database::atomically(const std::function<void()>& work)
 {
     if (!inTransaction()) {
-        startTransaction();
-        try {
-            work();
-            commit();
-        } catch (...) {
+        for (int attempt = 1;; ++attempt) {
+            startTransaction();
             try {
-                rollback();
+                work();
+                commit();
+                return;
+            } catch (const DbError& e) {
+                try {
+                    rollback();
+                } catch (...) {
+                }
+                if (!transientConflict(e) || attempt == conflictAttempts)
+                    throw;
             } catch (...) {
+                try {
+                    rollback();
+                } catch (...) {
+                }
+                throw;
             }
-            throw;
         }
-        return;
     }
     const QString sp = QStringLiteral("qe_unit_%1").arg(++savepointSerial_);
     savepoint(sp);

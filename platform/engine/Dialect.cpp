@@ -179,7 +179,10 @@ QString Dialect::renderRange(const QVector<SqlToken>& t, qsizetype from, qsizety
             continue;
         }
         if (eq(w, "SYSDATE")) {
-            out += lite ? QStringLiteral("datetime('now','localtime')") : QStringLiteral("date_trunc('second', localtimestamp)");
+            // The clock when the statement runs, as on the original server: not when its transaction
+            // began, or a write that waited for another's locks would be dated before it.
+            out += lite ? QStringLiteral("datetime('now','localtime')")
+                        : QStringLiteral("date_trunc('second', statement_timestamp()::timestamp)");
             continue;
         }
         if (eq(w, "USER") && !isPunct(t, skipSpace(t, i + 1), u'(')) {

@@ -15,7 +15,7 @@ enum class Backend { Sqlite, Postgres };
 //  - package members SCHEMA.PACKAGE.MEMBER: a function schema.package__member
 //    (schema__package__member on SQLite), called with "()" when written bare;
 //  - sequences: [SCHEMA.]SEQ.NEXTVAL;
-//  - SYSDATE (server clock, whole seconds), USER (the login), FROM DUAL, NVL;
+//  - SYSDATE (server clock when the statement runs, whole seconds), USER (the login), FROM DUAL, NVL;
 //  - TO_CHAR(date, 'format') with the DD MM YYYY HH24 HH MI SS elements.
 // Named parameters become the backend's numbered placeholders.
 class Dialect

@@ -7,6 +7,9 @@
 #include <QDateTime>
 #include <QMutex>
 
+#include <algorithm>
+#include <atomic>
+#include <iterator>
 #include <vector>
 
 namespace engine {
@@ -208,6 +211,38 @@ void nextvalFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
 
 } // namespace
 
+namespace {
+
+std::atomic<quint64> busyWaitCount{0};
+
+// SQLite's own timeout, counted: a writer that finds the file locked sleeps in short steps
+// for up to ten seconds before it gives up with "database is locked".
+int busyHandler(void*, int attempt)
+{
+    static constexpr int delays[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+    static constexpr int steps = int(std::size(delays));
+    static constexpr int limitMs = 10000;
+    if (attempt == 0)
+        busyWaitCount.fetch_add(1, std::memory_order_relaxed);
+    int slept = 0;
+    for (int i = 0; i < std::min(attempt, steps); ++i)
+        slept += delays[i];
+    if (attempt >= steps)
+        slept += (attempt - steps) * delays[steps - 1];
+    if (slept >= limitMs)
+        return 0;
+    const int delay = attempt < steps ? delays[attempt] : delays[steps - 1];
+    sqlite3_sleep(std::min(delay, limitMs - slept));
+    return 1;
+}
+
+} // namespace
+
+quint64 SqliteConnection::busyWaits()
+{
+    return busyWaitCount.load(std::memory_order_relaxed);
+}
+
 void SqliteConnection::addConnectionHook(std::function<void(sqlite3*)> hook)
 {
     hooks().push_back(std::move(hook));
@@ -226,7 +261,7 @@ SqliteConnection::SqliteConnection(const QString& path, const QString& userName)
         throw DbError(QStringLiteral("%1: %2").arg(msg, path), QString::number(rc));
     }
     try {
-        sqlite3_busy_timeout(db_, 10000);
+        sqlite3_busy_handler(db_, busyHandler, nullptr);
         sqlite3_extended_result_codes(db_, 1);
         // Double quotes name columns, never strings, as on the server databases.
         sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);

@@ -27,6 +27,8 @@ public:
     // Run on every SQLite connection the engine opens, after its own set-up:
     // the plant database registers its server-side functions this way.
     static void addConnectionHook(std::function<void(sqlite3*)> hook);
+    // Times this process found a database file locked by another writer and waited for it.
+    static quint64 busyWaits();
 
 private:
     sqlite3* db_ = nullptr;

@@ -52,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "SELECT nextval('quarn_pcp.sq_bloqueio') ID "},
         RenderCase{"SELECT SYSDATE Data, USER FROM DUAL",
                    "SELECT datetime('now','localtime') Data, qe_user() ",
-                   "SELECT date_trunc('second', localtimestamp) Data, upper(session_user) "},
+                   "SELECT date_trunc('second', statement_timestamp()::timestamp) Data, upper(session_user) "},
         RenderCase{"SELECT NVL(BLOQUEADO, 0) FROM t", "SELECT COALESCE(BLOQUEADO, 0) FROM t",
                    "SELECT COALESCE(BLOQUEADO, 0) FROM t"},
         RenderCase{"SELECT TO_CHAR(NVL(a, b), 'DD/MM/YYYY HH24:MI:SS') FROM t",

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 using namespace engine;
 
 namespace {
@@ -116,5 +120,56 @@ TEST_P(TransactionTest, errorsCarryTheBackendsCodeAndText)
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, TransactionTest, testing::ValuesIn(kBackends));
+
+// Two workstations take the same two rows in opposite order: the server breaks the cycle by
+// refusing one of them, whose unit then runs again and lands; neither user sees an error.
+TEST(TransactionConflictTest, aUnitRefusedToBreakADeadlockRunsAgainAndBothLand)
+{
+    QE_SCRATCH(scratch, "postgresql");
+    auto a = scratch.component(QStringLiteral("EstacaoA"));
+    auto b = scratch.component(QStringLiteral("EstacaoB"));
+    a->connection().runScript("CREATE TABLE t (id integer primary key, n integer not null);"
+                              "INSERT INTO t VALUES (1, 0), (2, 0)");
+    b->connection();
+
+    std::atomic<int> arrived{0};
+    std::atomic<int> runs{0};
+    auto bump = [](Database& db, int id) {
+        Query q(db);
+        q.setSql("UPDATE t SET n = n + 1 WHERE id = :ID");
+        q.setParam("ID", id);
+        q.execute();
+    };
+    // Each takes its first row, waits until the other holds its own, then reaches for the other's.
+    auto unit = [&](Database& db, int first, int second) {
+        db.atomically([&] {
+            const bool firstRun = runs.fetch_add(1) < 2;
+            bump(db, first);
+            if (firstRun) {
+                arrived.fetch_add(1);
+                while (arrived.load() < 2)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            bump(db, second);
+        });
+    };
+    std::exception_ptr failure;
+    std::thread other([&] {
+        try {
+            unit(*b, 2, 1);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    });
+    EXPECT_NO_THROW(unit(*a, 1, 2));
+    other.join();
+    EXPECT_FALSE(failure) << "the refused unit was not run again";
+    EXPECT_EQ(runs.load(), 3) << "one of the two units ran twice";
+
+    Query q(*a);
+    q.setSql("SELECT SUM(n) FROM t");
+    q.open();
+    EXPECT_EQ(q.value(0).toLongLong(), 4) << "both units counted once each on both rows";
+}
 
 } // namespace

@@ -313,4 +313,34 @@ TEST_P(BlockWriteTest, twoSessionsReleasingOneRecordReleaseEachLabelOnce)
 
 INSTANTIATE_TEST_SUITE_P(Backends, BlockWriteTest, testing::ValuesIn(kBackends));
 
+// A workstation's transaction began before another one's block landed, and its unblock of the same
+// label runs after it: the unblock's history row must be dated no earlier than the block's, as the
+// latest row by date is what every later write and list takes for the label's state.
+TEST(BlockWriteOrderTest, aWriteIsDatedWhenItRunsNotWhenItsTransactionBegan)
+{
+    BlockFixture f("postgresql");
+    if (!f.available())
+        return;
+    const qint64 label = f.addLabel();
+    auto first = f.plant().scratch().component(QStringLiteral("Estacao_A"));
+    auto second = f.plant().scratch().component(QStringLiteral("Estacao_B"));
+    for (engine::Database* db : {first.get(), second.get()})
+        PlantScratch::exec(*db, "INSERT INTO QUARN.CLAUSULA_IN (CHAVE, NUMERO) VALUES (1, :L)", {{"L", label}});
+
+    second->startTransaction();
+    PlantScratch::exec(*second, "SELECT 1 FROM DUAL"); // the transaction's clock starts here
+    QThread::msleep(1100);                              // a second boundary passes
+    BlockWrite::run(*first, blockRequest(QStringLiteral("LAUDO 1")));
+    BlockWrite::run(*second, unblockRequest(0, QStringLiteral("Liberado depois do bloqueio")));
+    second->commit();
+
+    EXPECT_EQ(f.flag(label), 0);
+    EXPECT_EQ(f.scalar("SELECT U.BLOQUEADO FROM QUARN_PCP.HIST_BLOQUEIO_LOTE_ENTRADA U WHERE U.ID_LOTE_ENTRADA = :L"
+                       " ORDER BY U.DATA_OPERACAO DESC, U.ID_HIST_BLOQUEIO_LOTE_ENTRADA DESC LIMIT 1",
+                       {{"L", label}})
+                  .toInt(),
+              0);
+    EXPECT_EQ(f.invariantBreaks(), QStringList());
+}
+
 } // namespace

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// Many workstations writing one plant at once, each its own process, then the plant's check.
+struct SoakOptions
+{
+    QString url;
+    QString program; // this executable, started again as each workstation
+    int workstations = 8;
+    int seconds = 120;
+    bool independent = false; // each workstation on its own labels and records
+    quint64 seed = 1;
+};
+
+struct SoakResult
+{
+    qint64 operations = 0;
+    qint64 labelsChanged = 0;
+    qint64 conflictsWaited = 0; // PostgreSQL: transactions seen waiting for a lock; SQLite: busy waits
+    qint64 deadlocks = 0;
+    qint64 otherErrors = 0;
+    int crashes = 0;       // workstations that died or exited with a failure
+    qint64 violations = 0; // of the plant's check after the run
+    double seconds = 0;
+    double operationsPerSecond() const { return seconds > 0 ? operations / seconds : 0; }
+};
+
+class SoakRun
+{
+public:
+    using Log = std::function<void(const QString&)>;
+    static SoakResult run(const SoakOptions& options, const Log& log);
+
+    // One workstation's loop, in its own process; prints its errors and, last, its tally line.
+    static int workstation(const QString& url, int index, int of, int seconds, bool independent, quint64 seed);
+};

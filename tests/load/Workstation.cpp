@@ -1,0 +1,215 @@
+#include "Workstation.h"
+
+#include <BlockWrite.h>
+#include <ClausulaIn.h>
+#include <DbError.h>
+#include <RecordRelease.h>
+#include <ReturnRelease.h>
+
+#include <QVariant>
+
+namespace {
+
+// The module's own records: those blocked from the labels tab, not a return's.
+const QString openRecords = QStringLiteral(
+    "SELECT ID_BLOQUEIO_LOTE_ENTRADA FROM QUARN_PCP.BLOQUEIO_LOTE_ENTRADA WHERE DATA_DESBLOQUEIO IS NULL"
+    " AND ID_BOLETIM_OCORRENCIA_DEV IS NULL AND CODIGO_EMPRESA = :EMPRESA AND %1 ORDER BY RANDOM() LIMIT %2");
+
+void fill(engine::Database& db, int key, const QVector<qint64>& ids)
+{
+    // As the workbench fills a list: cleared and written in one unit before the dialog's write.
+    db.atomically([&] {
+        LimparClausulaIn(key);
+        for (qint64 id : ids)
+            GravarClausulaIn(key, QVariant(double(id)));
+    });
+}
+
+} // namespace
+
+const char* Workstation::actName(Act act)
+{
+    static const char* names[] = {"block", "unblock", "release-records", "release-record", "release-return"};
+    return names[act];
+}
+
+qint64 Workstation::Tally::operations() const
+{
+    qint64 n = 0;
+    for (qint64 d : done)
+        n += d;
+    return n;
+}
+
+Workstation::Workstation(LoadPlant& plant, const Options& options)
+    : plant_(plant), options_(options), rng_(options.seed * 7919 + quint64(options.index))
+{
+    // The pool: the first labels of the company that a clerk could block (not cancelled, not shipped).
+    const QVector<qint64> bounds = plant_.ids(
+        QStringLiteral("SELECT L.ID_LOTE_ENTRADA FROM QUARN_PCP.LOTE_ENTRADA L"
+                       " JOIN QUARN_MAT.ALMOXARIFADO A ON A.CODIGO_ALMOXARIFADO = L.CODIGO_ALMOXARIFADO"
+                       " WHERE A.CODIGO_EMPRESA = :EMPRESA ORDER BY L.ID_LOTE_ENTRADA LIMIT %1")
+            .arg(options_.poolLabels),
+        {{QStringLiteral("EMPRESA"), plant_.company}});
+    if (!bounds.isEmpty()) {
+        poolFrom_ = bounds.first();
+        poolTo_ = bounds.last();
+    }
+    for (qint64 id : bounds)
+        if (!options_.independent || id % options_.of == options_.index)
+            pool_ << id;
+}
+
+// In the independent run each workstation owns the ids that leave its number as remainder.
+QString Workstation::slice(const QString& column) const
+{
+    if (!options_.independent)
+        return QStringLiteral("1 = 1");
+    return QStringLiteral("%1 % %2 = %3").arg(column).arg(options_.of).arg(options_.index);
+}
+
+// Records a workstation blocked carry its tag as their document; in the independent run it
+// releases only those, so its writes never meet another's labels.
+QString Workstation::ownRecords() const
+{
+    return options_.independent ? QStringLiteral("NUMERO_DOCUMENTO = '%1'").arg(tag()) : QStringLiteral("1 = 1");
+}
+
+QString Workstation::tag() const
+{
+    return QStringLiteral("SOAK %1").arg(options_.index + 1);
+}
+
+QVector<qint64> Workstation::pick(const QString& sql, int count)
+{
+    return plant_.ids(sql.arg(count), {{QStringLiteral("EMPRESA"), plant_.company},
+                                       {QStringLiteral("DE"), poolFrom_},
+                                       {QStringLiteral("ATE"), poolTo_}});
+}
+
+// A detail window's release: the record's own document number goes back with it.
+RecordReleaseRequest Workstation::releaseRequest(qint64 record, const QString& parecer)
+{
+    RecordReleaseRequest r;
+    r.idBloqueioLoteEntrada = record;
+    r.idSetorIndustria = plant_.sectorId;
+    r.idMotivoBloqueio = plant_.releaseReasonId;
+    r.numeroDocumento = plant_
+                            .scalar(QStringLiteral("SELECT NUMERO_DOCUMENTO FROM QUARN_PCP.BLOQUEIO_LOTE_ENTRADA"
+                                                   " WHERE ID_BLOQUEIO_LOTE_ENTRADA = :R"),
+                                    {{QStringLiteral("R"), record}})
+                            .toString();
+    r.parecerDesbloqueio = parecer;
+    return r;
+}
+
+qint64 Workstation::act(Act kind)
+{
+    engine::Database& db = plant_.db();
+    const QString parecer = QStringLiteral("Parecer da estação %1 após análise").arg(options_.index + 1);
+    switch (kind) {
+    case Block:
+    case Unblock: {
+        const bool block = kind == Block;
+        // Labels in the state the act changes and a few of the pool in any state: the write must skip those.
+        QVector<qint64> labels =
+            pick(QStringLiteral("SELECT L.ID_LOTE_ENTRADA FROM QUARN_PCP.LOTE_ENTRADA L"
+                                " JOIN QUARN_MAT.ALMOXARIFADO A ON A.CODIGO_ALMOXARIFADO = L.CODIGO_ALMOXARIFADO"
+                                " WHERE L.ID_LOTE_ENTRADA BETWEEN :DE AND :ATE AND A.CODIGO_EMPRESA = :EMPRESA"
+                                " AND L.CANCELADO = 0 AND %1 AND NVL(L.BLOQUEADO, 0) = %2 ORDER BY RANDOM() LIMIT %3")
+                     .arg(slice(QStringLiteral("L.ID_LOTE_ENTRADA")))
+                     .arg(block ? 0 : 1)
+                     .arg(QStringLiteral("%1")),
+                 1 + int(rng_.bounded(40)));
+        for (int extra = int(rng_.bounded(4)); extra > 0 && !pool_.isEmpty(); --extra) {
+            const qint64 id = pool_[qsizetype(rng_.bounded(quint64(pool_.size())))];
+            if (!labels.contains(id))
+                labels << id;
+        }
+        fill(db, 1, labels);
+        BlockWriteRequest r;
+        r.tipoOperacao = block ? QStringLiteral("B") : QStringLiteral("D");
+        r.codigoEmpresa = double(plant_.company);
+        r.idSetorIndustria = plant_.sectorId;
+        r.idMotivoBloqueio = block ? plant_.blockReasonId : plant_.releaseReasonId;
+        r.numeroDocumento = block ? tag() : QString();
+        r.observacaoParecer = block ? QStringLiteral("Bloqueio de carga") : parecer;
+        BlockWrite::run(db, r);
+        return labels.size();
+    }
+    case ReleaseRecords: {
+        const QVector<qint64> records =
+            pick(openRecords.arg(ownRecords(), QStringLiteral("%1")),
+                 1 + int(rng_.bounded(3)));
+        if (records.isEmpty())
+            return 0;
+        fill(db, 9, records);
+        BlockWriteRequest r;
+        r.tipoOperacao = QStringLiteral("D");
+        r.tipoOperacaoDocumento = 1;
+        r.codigoEmpresa = double(plant_.company);
+        r.idSetorIndustria = plant_.sectorId;
+        r.idMotivoBloqueio = plant_.releaseReasonId;
+        r.observacaoParecer = parecer;
+        BlockWrite::run(db, r);
+        return records.size();
+    }
+    case ReleaseRecord: {
+        const QVector<qint64> records =
+            pick(openRecords.arg(ownRecords(), QStringLiteral("%1")), 1);
+        if (records.isEmpty())
+            return 0;
+        return RecordRelease::run(db, releaseRequest(records.first(), parecer)).labelsReleased;
+    }
+    case ReleaseReturn: {
+        // A return's record and some of the labels still held under it, as ticked in its detail.
+        const QVector<qint64> records = pick(
+            QStringLiteral("SELECT B.ID_BLOQUEIO_LOTE_ENTRADA FROM QUARN_PCP.BLOQUEIO_LOTE_ENTRADA B"
+                           " WHERE B.ID_BOLETIM_OCORRENCIA_DEV IS NOT NULL AND B.CODIGO_EMPRESA = :EMPRESA AND %1"
+                           " AND EXISTS (SELECT 1 FROM QUARN_PCP.V_HIST_BLOQUEIO_LOTE_ENTRADA V"
+                           " JOIN QUARN_PCP.LOTE_ENTRADA L ON L.ID_LOTE_ENTRADA = V.ID_LOTE_ENTRADA"
+                           " WHERE V.ID_BLOQUEIO_LOTE_ENTRADA = B.ID_BLOQUEIO_LOTE_ENTRADA AND L.BLOQUEADO = 1)"
+                           " ORDER BY RANDOM() LIMIT %2")
+                .arg(slice(QStringLiteral("B.ID_BLOQUEIO_LOTE_ENTRADA")), QStringLiteral("%1")),
+            1);
+        if (records.isEmpty())
+            return 0;
+        QVector<qint64> labels;
+        for (qint64 id : plant_.ids(QStringLiteral("SELECT V.ID_LOTE_ENTRADA FROM QUARN_PCP.V_HIST_BLOQUEIO_LOTE_ENTRADA V"
+                                                   " WHERE V.ID_BLOQUEIO_LOTE_ENTRADA = :R"),
+                                    {{QStringLiteral("R"), records.first()}}))
+            if (rng_.bounded(2) == 0)
+                labels << id;
+        fill(db, ReturnRelease::labelKey, labels);
+        const qint64 released = ReturnRelease::run(db, releaseRequest(records.first(), parecer)).labelsReleased;
+        LimparClausulaIn(ReturnRelease::labelKey);
+        return released;
+    }
+    case ActCount:
+        break;
+    }
+    return 0;
+}
+
+void Workstation::step(const std::function<void(const QString&)>& reportError)
+{
+    // Weights of a working day: blocks and releases of single records most, returns least.
+    static constexpr int weights[ActCount] = {35, 20, 10, 25, 10};
+    int roll = int(rng_.bounded(100));
+    int kind = 0;
+    while (roll >= weights[kind]) {
+        roll -= weights[kind];
+        ++kind;
+    }
+    try {
+        tally_.labelsChanged += act(Act(kind));
+        ++tally_.done[kind];
+    } catch (const engine::DbError& e) {
+        // 40P01: the server broke a lock cycle by refusing this transaction, which it rolled back.
+        if (e.code() == QLatin1String("40P01"))
+            ++tally_.deadlocks;
+        else
+            ++tally_.otherErrors;
+        reportError(QStringLiteral("%1: [%2] %3").arg(QLatin1String(actName(Act(kind))), e.code(), e.message()));
+    }
+}

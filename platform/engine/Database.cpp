@@ -5,6 +5,11 @@
 #include "Session.h"
 
 #include <QHash>
+#include <QRandomGenerator>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace engine {
 
@@ -160,6 +165,8 @@ namespace {
 
 // The server refused the transaction only to break a lock cycle or a serialization conflict and
 // rolled it back whole: the same work, run again, is expected to pass.
+std::atomic<quint64> conflictRetryCount{0};
+
 bool transientConflict(const DbError& e)
 {
     return e.code() == QLatin1String("40P01") || e.code() == QLatin1String("40001");
@@ -167,11 +174,24 @@ bool transientConflict(const DbError& e)
 
 } // namespace
 
+quint64 Database::conflictRetries()
+{
+    return conflictRetryCount.load(std::memory_order_relaxed);
+}
+
 void Database::atomically(const std::function<void()>& work)
 {
     if (!inTransaction()) {
         for (int attempt = 1;; ++attempt) {
-            startTransaction();
+            // On the server a unit reads one snapshot: a row another session changed since is
+            // refused with a serialization conflict and the unit runs again, instead of acting on
+            // a row whose reasons it read before that change.
+            Connection& c = connection();
+            if (c.inTransaction())
+                throw DbError(QStringLiteral("A transaction is already active"));
+            c.execute(c.backend() == Backend::Postgres
+                          ? QStringLiteral("START TRANSACTION ISOLATION LEVEL REPEATABLE READ")
+                          : QStringLiteral("BEGIN"));
             try {
                 work();
                 commit();
@@ -183,6 +203,10 @@ void Database::atomically(const std::function<void()>& work)
                 }
                 if (!transientConflict(e) || attempt == conflictAttempts)
                     throw;
+                conflictRetryCount.fetch_add(1, std::memory_order_relaxed);
+                // A short, growing, random pause, so that the sessions that met do not meet again in step.
+                std::this_thread::sleep_for(std::chrono::milliseconds(
+                    QRandomGenerator::global()->bounded(5 * attempt, 20 * attempt)));
             } catch (...) {
                 try {
                     rollback();

@@ -62,10 +62,13 @@ public:
     void releaseSavepoint(const QString& name);
     void rollbackToSavepoint(const QString& name);
     // Runs work all-or-nothing: in its own transaction, or in a savepoint when one is already open.
-    // In its own transaction, work that the server refused to break a deadlock or a serialization
-    // conflict is run again, up to conflictAttempts times in all; work must then be repeatable.
+    // In its own transaction (repeatable read on PostgreSQL), work that the server refused to break
+    // a deadlock or a serialization conflict is run again, up to conflictAttempts times in all;
+    // work must then be repeatable.
     void atomically(const std::function<void()>& work);
-    static constexpr int conflictAttempts = 3;
+    static constexpr int conflictAttempts = 10;
+    // Units of this process run again after such a refusal.
+    static quint64 conflictRetries();
 
     void enableRole(const QString& role, const QString& password);
 

@@ -42,6 +42,19 @@ pgcluster_stop() {
   return 0
 }
 
+# Stops the server at once, as a power cut would, and starts it again on the same folder and port.
+pgcluster_restart() {
+  _pg_as_owner "$QE_PG_BIN/pg_ctl" stop -D "$QE_PG_DIR/data" -m immediate -w >/dev/null 2>&1 || true
+  _pg_as_owner "$QE_PG_BIN/pg_ctl" start -D "$QE_PG_DIR/data" -l "$QE_PG_DIR/server.log" -w -t 60 >/dev/null 2>&1 ||
+    _pg_fail "pg_ctl start failed after a restart" server.log
+}
+
+# pgcluster_createdb NAME: a new database on the cluster; prints its URL.
+pgcluster_createdb() {
+  "$QE_PG_BIN/psql" -q -h "$QE_PG_DIR" -p "$QE_PG_PORT" -U postgres -d postgres -c "CREATE DATABASE $1" >/dev/null
+  echo "postgresql:///$1?host=$QE_PG_DIR&port=$QE_PG_PORT&user=postgres"
+}
+
 pgcluster_start() {
   trap pgcluster_stop EXIT
   trap 'exit 129' HUP

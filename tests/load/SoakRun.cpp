@@ -3,6 +3,7 @@
 #include "LoadPlant.h"
 #include "Workstation.h"
 
+#include <Database.h>
 #include <DbError.h>
 #include <PlantCheck.h>
 #include <Session.h>
@@ -80,12 +81,13 @@ int SoakRun::workstation(const QString& url, int index, int of, int seconds, boo
     QStringList acts;
     for (int a = 0; a < Workstation::ActCount; ++a)
         acts << QStringLiteral("%1=%2").arg(QLatin1String(Workstation::actName(Workstation::Act(a)))).arg(t.done[a]);
-    print(QStringLiteral("tally ops=%1 labels=%2 deadlocks=%3 errors=%4 busy=%5 %6")
+    print(QStringLiteral("tally ops=%1 labels=%2 deadlocks=%3 errors=%4 busy=%5 retried=%6 %7")
               .arg(t.operations())
               .arg(t.labelsChanged)
               .arg(t.deadlocks)
               .arg(t.otherErrors)
               .arg(engine::SqliteConnection::busyWaits())
+              .arg(engine::Database::conflictRetries())
               .arg(acts.join(u' ')));
     return 0;
 }
@@ -151,6 +153,7 @@ SoakResult SoakRun::run(const SoakOptions& options, const Log& log)
             result.deadlocks += v.value(QStringLiteral("deadlocks"));
             result.otherErrors += v.value(QStringLiteral("errors"));
             busy += v.value(QStringLiteral("busy"));
+            result.conflictsRetried += v.value(QStringLiteral("retried"));
             log(QStringLiteral("workstation %1: %2").arg(i + 1).arg(line.mid(6)));
         }
         if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0 || !tallied) {

@@ -21,6 +21,7 @@ struct SoakResult
     qint64 operations = 0;
     qint64 labelsChanged = 0;
     qint64 conflictsWaited = 0; // PostgreSQL: transactions seen waiting for a lock; SQLite: busy waits
+    qint64 conflictsRetried = 0; // units the server refused to break a conflict, run again
     qint64 deadlocks = 0;
     qint64 otherErrors = 0;
     int crashes = 0;       // workstations that died or exited with a failure

@@ -1,9 +1,11 @@
 // qc-load: many workstations writing one plant at once (soak), and a writer killed mid-write (crash).
+#include "CrashRun.h"
 #include "SoakRun.h"
 
 #include <DbError.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QHash>
 
 #include <cstdio>
@@ -14,7 +16,9 @@ int usage()
 {
     std::fputs("usage: qc-load soak --db URL [--workstations N] [--minutes M | --seconds S] [--independent]\n"
                "                    [--compare] [--seed S]\n"
-               "--compare: independent selections, one workstation alone and then N, and their speed-up\n",
+               "       qc-load crash --db URL [--runs N] [--journal DIR] [--restart-command CMD] [--seed S]\n"
+               "--compare: independent selections, one workstation alone and then N, and their speed-up\n"
+               "--restart-command: run every third kill, stops the server at once and starts it again\n",
                stderr);
     return 2;
 }
@@ -50,10 +54,11 @@ void report(const QString& title, const SoakResult& r, bool sqlite)
               .arg(r.seconds, 0, 'f', 1)
               .arg(r.operationsPerSecond(), 0, 'f', 1)
               .arg(r.labelsChanged));
-    print(QStringLiteral("%1: %2 %3; errors %4 (deadlocks %5, other %6); crashes %7")
+    print(QStringLiteral("%1: %2 %3, %4 run again after a conflict; errors %5 (deadlocks %6, other %7); crashes %8")
               .arg(title)
               .arg(sqlite ? QStringLiteral("busy waits") : QStringLiteral("conflicts waited on"))
               .arg(r.conflictsWaited)
+              .arg(r.conflictsRetried)
               .arg(r.deadlocks + r.otherErrors)
               .arg(r.deadlocks)
               .arg(r.otherErrors)
@@ -103,6 +108,29 @@ int soak(const QHash<QString, QString>& o, const QString& program)
     return violations || crashes ? 1 : 0;
 }
 
+int crash(const QHash<QString, QString>& o, const QString& program)
+{
+    CrashOptions c;
+    c.url = o.value(QStringLiteral("db"));
+    c.program = program;
+    c.runs = o.value(QStringLiteral("runs"), QStringLiteral("100")).toInt();
+    c.journalDir = o.value(QStringLiteral("journal"), QDir::temp().filePath(QStringLiteral("qc-crash")));
+    c.restartCommand = o.value(QStringLiteral("restart-command"));
+    c.seed = o.value(QStringLiteral("seed"), QStringLiteral("1")).toULongLong();
+    if (c.url.isEmpty() || c.runs < 1)
+        return usage();
+    const CrashResult r = CrashRun::run(c, [](const QString& line) { print(QStringLiteral("  ") + line); });
+    print(QStringLiteral("%1 writes begun, %2 server restarts, %3 writers that failed by themselves")
+              .arg(r.writesBegun)
+              .arg(r.restarts)
+              .arg(r.writerFailures));
+    print(QStringLiteral("crash: %1 kills, %2 partial writes, %3 violations")
+              .arg(r.kills)
+              .arg(r.partialWrites)
+              .arg(r.violations));
+    return r.partialWrites || r.violations || r.writerFailures ? 1 : 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -119,6 +147,11 @@ int main(int argc, char** argv)
     try {
         if (command == QLatin1String("soak"))
             return soak(o, app.applicationFilePath());
+        if (command == QLatin1String("crash"))
+            return crash(o, app.applicationFilePath());
+        if (command == QLatin1String("writer"))
+            return CrashRun::writer(o.value(QStringLiteral("db")), o.value(QStringLiteral("journal")),
+                                    o.value(QStringLiteral("series")), o.value(QStringLiteral("run")).toInt(), o.value(QStringLiteral("seed")).toULongLong());
         if (command == QLatin1String("workstation"))
             return SoakRun::workstation(o.value(QStringLiteral("db")), o.value(QStringLiteral("index")).toInt(),
                                         o.value(QStringLiteral("of")).toInt(), o.value(QStringLiteral("seconds")).toInt(),

@@ -285,7 +285,10 @@ void TF_BloqueioProducaoDetalhe::B_BloquearClick()
         engine::Database* db = engine::Database::find(QStringLiteral("Data_Base"));
         if (!db)
             throw engine::DbError(QStringLiteral("Database alias Data_Base not found"));
-        BlockWrite::run(*db, request);
+        if (BlockWrite::run(*db, request) == 0 && tipoOperacao == QLatin1String("B"))
+            ui::warning(QStringLiteral("Nenhuma etiqueta foi bloqueada: as etiquetas selecionadas já foram bloqueadas "
+                                       "por outro usuário."),
+                        this);
     } catch (const std::exception& e) {
         const QString verb =
             tipoOperacao == QLatin1String("B") ? QStringLiteral("Bloquear") : QStringLiteral("Desbloquear");

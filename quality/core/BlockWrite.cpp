@@ -87,9 +87,11 @@ QStringList BlockWrite::statements(const BlockWriteRequest& request)
     return request.tipoOperacaoDocumento == 1 ? releaseStatements() : unblockStatements();
 }
 
-void BlockWrite::run(engine::Database& db, const BlockWriteRequest& request)
+qint64 BlockWrite::run(engine::Database& db, const BlockWriteRequest& request)
 {
     const QStringList sql = statements(request);
+    const bool block = request.tipoOperacao == QLatin1String("B");
+    qint64 changed = 0;
     db.atomically([&] {
         QVariant recordId;
         QVariant now;
@@ -114,7 +116,14 @@ void BlockWrite::run(engine::Database& db, const BlockWriteRequest& request)
             blocksql::bindKnown(q, QStringLiteral("NUMERO_DOCUMENTO"), blocksql::textOrNull(request.numeroDocumento));
             blocksql::bindKnown(q, QStringLiteral("OBSERVACAO_PARECER"),
                                 blocksql::textOrNull(request.observacaoParecer));
-            q.execute();
+            const qint64 rows = q.execute();
+            if (i == 0) {
+                changed = rows;
+                // Labels another workstation blocked meanwhile: no record is left without labels.
+                if (block && changed == 0)
+                    return;
+            }
         }
     });
+    return changed;
 }

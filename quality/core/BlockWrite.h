@@ -27,7 +27,9 @@ struct BlockWriteRequest
 class BlockWrite
 {
 public:
-    static void run(engine::Database& db, const BlockWriteRequest& request);
+    // Returns the labels whose flag it changed (for a release of records, the labels released).
+    // A block that finds none of its labels still unblocked writes nothing, not even the record.
+    static qint64 run(engine::Database& db, const BlockWriteRequest& request);
 
     // The statements of an operation, in the order they run. The one that reads the
     // clock, the user and the new record id is the second; later ones bind AGORA,

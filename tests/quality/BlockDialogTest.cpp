@@ -236,6 +236,32 @@ TEST_P(BlockDialogTest, aFailedWriteShowsTheDatabaseTextAndClosesWithCancel)
     }
 }
 
+// Another workstation blocked the ticked labels between the search and the confirmation: the
+// block writes nothing, not even an empty record, and the user is told why.
+TEST_P(BlockDialogTest, labelsAlreadyBlockedByAnotherUserLeaveNoEmptyRecord)
+{
+    BlockFixture f(GetParam());
+    if (!f.available())
+        return;
+    const qint64 a = f.addLabel(), b = f.addLabel();
+    f.block({a, b}, QStringLiteral("LAUDO DA OUTRA ESTAÇÃO"));
+    f.fillKey(1, {a, b});
+    const QStringList before = f.snapshot();
+
+    MessageLog log;
+    TF_BloqueioProducaoDetalhe d;
+    d.V_CodigoEmpresa = BlockFixture::company;
+    fill(d, "10", "20", "LAUDO", "");
+    d.B_Bloquear->click();
+    ASSERT_EQ(log.texts.size(), 1);
+    EXPECT_EQ(log.kinds.value(0), ui::MessageKind::Warning);
+    EXPECT_EQ(log.texts[0], QStringLiteral("Nenhuma etiqueta foi bloqueada: as etiquetas selecionadas já foram "
+                                           "bloqueadas por outro usuário."));
+    EXPECT_EQ(d.result(), QDialog::Accepted) << "the workbench searches again and shows who holds them";
+    EXPECT_EQ(f.snapshot(), before);
+    EXPECT_EQ(f.count("SELECT COUNT(*) FROM QUARN_PCP.BLOQUEIO_LOTE_ENTRADA"), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, BlockDialogTest, testing::ValuesIn(kBackends));
 
 } // namespace

@@ -2,11 +2,8 @@
 
 #include "LoadPlant.h"
 
-#include <BlockWrite.h>
-#include <ClausulaIn.h>
 #include <DbError.h>
 #include <PlantCheck.h>
-#include <RecordRelease.h>
 #include <Session.h>
 #include <SqliteServerObjects.h>
 
@@ -37,15 +34,6 @@ public:
 private:
     QFile file_;
 };
-
-void fill(engine::Database& db, int key, const QVector<qint64>& ids)
-{
-    db.atomically([&] {
-        LimparClausulaIn(key);
-        for (qint64 id : ids)
-            GravarClausulaIn(key, QVariant(double(id)));
-    });
-}
 
 // What a begun write must have left: the rows of its act carrying its mark, all or none.
 struct Expectation
@@ -103,7 +91,6 @@ bool recordAgrees(LoadPlant& plant, const Expectation& e, qint64 rows)
 int CrashRun::writer(const QString& url, const QString& journalPath, const QString& series, int run, quint64 seed)
 {
     LoadPlant plant(url);
-    engine::Database& db = plant.db();
     Journal journal(journalPath);
     QRandomGenerator rng(seed * 104729 + quint64(run));
     for (int n = 1;; ++n) {
@@ -117,15 +104,8 @@ int CrashRun::writer(const QString& url, const QString& journalPath, const QStri
                                " ORDER BY RANDOM() LIMIT %1")
                     .arg(500 + rng.bounded(2500)),
                 {{QStringLiteral("EMPRESA"), plant.company}});
-            fill(db, 1, labels);
             journal.line(QStringLiteral("begin block %1|%2").arg(labels.size()).arg(mark));
-            BlockWriteRequest r;
-            r.codigoEmpresa = double(plant.company);
-            r.idSetorIndustria = plant.sectorId;
-            r.idMotivoBloqueio = plant.blockReasonId;
-            r.numeroDocumento = mark;
-            r.observacaoParecer = QStringLiteral("Bloqueio de teste de queda");
-            BlockWrite::run(db, r);
+            plant.block(labels, mark, QStringLiteral("Bloqueio de teste de queda"));
         } else if (kind == 1) {
             const QVector<qint64> records =
                 plant.ids(QStringLiteral("SELECT ID_BLOQUEIO_LOTE_ENTRADA FROM QUARN_PCP.BLOQUEIO_LOTE_ENTRADA"
@@ -141,43 +121,18 @@ int CrashRun::writer(const QString& url, const QString& journalPath, const QStri
                     .toLongLong();
             journal.line(QStringLiteral("begin release %1|%2").arg(held).arg(records.first()));
             // Both ways a record is released: from the documents tab and from its detail.
-            if (rng.bounded(2) == 0) {
-                fill(db, 9, records);
-                BlockWriteRequest r;
-                r.tipoOperacao = QStringLiteral("D");
-                r.tipoOperacaoDocumento = 1;
-                r.codigoEmpresa = double(plant.company);
-                r.idSetorIndustria = plant.sectorId;
-                r.idMotivoBloqueio = plant.releaseReasonId;
-                r.observacaoParecer = QStringLiteral("Liberado no teste de queda");
-                BlockWrite::run(db, r);
-            } else {
-                RecordReleaseRequest r;
-                r.idBloqueioLoteEntrada = records.first();
-                r.numeroDocumento = plant.scalar(QStringLiteral("SELECT NUMERO_DOCUMENTO FROM"
-                                                                " QUARN_PCP.BLOQUEIO_LOTE_ENTRADA"
-                                                                " WHERE ID_BLOQUEIO_LOTE_ENTRADA = :R"),
-                                                 {{QStringLiteral("R"), r.idBloqueioLoteEntrada}})
-                                        .toString();
-                r.idSetorIndustria = plant.sectorId;
-                r.idMotivoBloqueio = plant.releaseReasonId;
-                r.parecerDesbloqueio = QStringLiteral("Liberado no teste de queda");
-                RecordRelease::run(db, r);
-            }
+            const QString parecer = QStringLiteral("Liberado no teste de queda");
+            if (rng.bounded(2) == 0)
+                plant.releaseRecords(records, parecer);
+            else
+                plant.releaseRecord(records.first(), parecer);
         } else {
             const QVector<qint64> labels =
                 plant.ids(QStringLiteral("SELECT ID_LOTE_ENTRADA FROM QUARN_PCP.LOTE_ENTRADA WHERE BLOQUEADO = 1"
                                          " ORDER BY RANDOM() LIMIT %1")
                               .arg(200 + rng.bounded(1000)));
-            fill(db, 1, labels);
             journal.line(QStringLiteral("begin unblock %1|%2").arg(labels.size()).arg(mark));
-            BlockWriteRequest r;
-            r.tipoOperacao = QStringLiteral("D");
-            r.codigoEmpresa = double(plant.company);
-            r.idSetorIndustria = plant.sectorId;
-            r.idMotivoBloqueio = plant.releaseReasonId;
-            r.observacaoParecer = mark;
-            BlockWrite::run(db, r);
+            plant.unblock(labels, mark);
         }
         journal.line(QStringLiteral("end"));
     }

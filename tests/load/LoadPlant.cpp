@@ -1,6 +1,9 @@
 #include "LoadPlant.h"
 
+#include <BlockWrite.h>
+#include <ClausulaIn.h>
 #include <Query.h>
+#include <ReturnRelease.h>
 #include <Session.h>
 #include <SqliteServerObjects.h>
 
@@ -24,13 +27,22 @@ bool LoadPlant::postgres() const
     return db_->handle()->backend() == engine::Backend::Postgres;
 }
 
+namespace {
+
+void bindAll(engine::Query& q, const QVariantMap& values)
+{
+    for (auto it = values.begin(); it != values.end(); ++it)
+        if (q.hasParam(it.key()))
+            q.setParam(it.key(), it.value());
+}
+
+} // namespace
+
 QVariant LoadPlant::scalar(const QString& sql, const QVariantMap& values)
 {
     engine::Query q(*db_);
     q.setSql(sql);
-    for (auto it = values.begin(); it != values.end(); ++it)
-        if (q.hasParam(it.key()))
-            q.setParam(it.key(), it.value());
+    bindAll(q, values);
     q.open();
     return q.eof() ? QVariant() : q.value(0);
 }
@@ -39,12 +51,80 @@ QVector<qint64> LoadPlant::ids(const QString& sql, const QVariantMap& values)
 {
     engine::Query q(*db_);
     q.setSql(sql);
-    for (auto it = values.begin(); it != values.end(); ++it)
-        if (q.hasParam(it.key()))
-            q.setParam(it.key(), it.value());
+    bindAll(q, values);
     q.open();
     QVector<qint64> out;
     for (; !q.eof(); q.next())
         out << q.value(0).toLongLong();
     return out;
+}
+
+// As the workbench fills a list: cleared and written in one unit before the dialog's write.
+void LoadPlant::fillKey(int key, const QVector<qint64>& ids)
+{
+    db_->atomically([&] {
+        LimparClausulaIn(key);
+        for (qint64 id : ids)
+            GravarClausulaIn(key, QVariant(double(id)));
+    });
+}
+
+qint64 LoadPlant::write(const QString& operacao, int tipoOperacaoDocumento, const QString& document,
+                        const QString& text)
+{
+    BlockWriteRequest r;
+    r.tipoOperacao = operacao;
+    r.tipoOperacaoDocumento = tipoOperacaoDocumento;
+    r.codigoEmpresa = double(company);
+    r.idSetorIndustria = sectorId;
+    r.idMotivoBloqueio = operacao == QLatin1String("B") ? blockReasonId : releaseReasonId;
+    r.numeroDocumento = document;
+    r.observacaoParecer = text;
+    return BlockWrite::run(*db_, r);
+}
+
+qint64 LoadPlant::block(const QVector<qint64>& labels, const QString& document, const QString& observation)
+{
+    fillKey(1, labels);
+    return write(QStringLiteral("B"), 0, document, observation);
+}
+
+qint64 LoadPlant::unblock(const QVector<qint64>& labels, const QString& parecer)
+{
+    fillKey(1, labels);
+    return write(QStringLiteral("D"), 0, QString(), parecer);
+}
+
+qint64 LoadPlant::releaseRecords(const QVector<qint64>& records, const QString& parecer)
+{
+    fillKey(9, records);
+    return write(QStringLiteral("D"), 1, QString(), parecer);
+}
+
+// A detail window's release: the record's own document number goes back with it.
+RecordReleaseRequest LoadPlant::releaseRequest(qint64 record, const QString& parecer)
+{
+    RecordReleaseRequest r;
+    r.idBloqueioLoteEntrada = record;
+    r.idSetorIndustria = sectorId;
+    r.idMotivoBloqueio = releaseReasonId;
+    r.numeroDocumento = scalar(QStringLiteral("SELECT NUMERO_DOCUMENTO FROM QUARN_PCP.BLOQUEIO_LOTE_ENTRADA"
+                                              " WHERE ID_BLOQUEIO_LOTE_ENTRADA = :R"),
+                               {{QStringLiteral("R"), record}})
+                            .toString();
+    r.parecerDesbloqueio = parecer;
+    return r;
+}
+
+qint64 LoadPlant::releaseRecord(qint64 record, const QString& parecer)
+{
+    return RecordRelease::run(*db_, releaseRequest(record, parecer)).labelsReleased;
+}
+
+qint64 LoadPlant::releaseReturn(qint64 record, const QVector<qint64>& labels, const QString& parecer)
+{
+    fillKey(ReturnRelease::labelKey, labels);
+    const qint64 released = ReturnRelease::run(*db_, releaseRequest(record, parecer)).labelsReleased;
+    LimparClausulaIn(ReturnRelease::labelKey);
+    return released;
 }

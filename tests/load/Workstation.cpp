@@ -1,10 +1,6 @@
 #include "Workstation.h"
 
-#include <BlockWrite.h>
-#include <ClausulaIn.h>
 #include <DbError.h>
-#include <RecordRelease.h>
-#include <ReturnRelease.h>
 
 #include <QVariant>
 
@@ -14,16 +10,6 @@ namespace {
 const QString openRecords = QStringLiteral(
     "SELECT ID_BLOQUEIO_LOTE_ENTRADA FROM QUARN_PCP.BLOQUEIO_LOTE_ENTRADA WHERE DATA_DESBLOQUEIO IS NULL"
     " AND ID_BOLETIM_OCORRENCIA_DEV IS NULL AND CODIGO_EMPRESA = :EMPRESA AND %1 ORDER BY RANDOM() LIMIT %2");
-
-void fill(engine::Database& db, int key, const QVector<qint64>& ids)
-{
-    // As the workbench fills a list: cleared and written in one unit before the dialog's write.
-    db.atomically([&] {
-        LimparClausulaIn(key);
-        for (qint64 id : ids)
-            GravarClausulaIn(key, QVariant(double(id)));
-    });
-}
 
 } // namespace
 
@@ -87,25 +73,8 @@ QVector<qint64> Workstation::pick(const QString& sql, int count)
                                        {QStringLiteral("ATE"), poolTo_}});
 }
 
-// A detail window's release: the record's own document number goes back with it.
-RecordReleaseRequest Workstation::releaseRequest(qint64 record, const QString& parecer)
-{
-    RecordReleaseRequest r;
-    r.idBloqueioLoteEntrada = record;
-    r.idSetorIndustria = plant_.sectorId;
-    r.idMotivoBloqueio = plant_.releaseReasonId;
-    r.numeroDocumento = plant_
-                            .scalar(QStringLiteral("SELECT NUMERO_DOCUMENTO FROM QUARN_PCP.BLOQUEIO_LOTE_ENTRADA"
-                                                   " WHERE ID_BLOQUEIO_LOTE_ENTRADA = :R"),
-                                    {{QStringLiteral("R"), record}})
-                            .toString();
-    r.parecerDesbloqueio = parecer;
-    return r;
-}
-
 qint64 Workstation::act(Act kind)
 {
-    engine::Database& db = plant_.db();
     const QString parecer = QStringLiteral("Parecer da estação %1 após análise").arg(options_.index + 1);
     switch (kind) {
     case Block:
@@ -126,16 +95,8 @@ qint64 Workstation::act(Act kind)
             if (!labels.contains(id))
                 labels << id;
         }
-        fill(db, 1, labels);
-        BlockWriteRequest r;
-        r.tipoOperacao = block ? QStringLiteral("B") : QStringLiteral("D");
-        r.codigoEmpresa = double(plant_.company);
-        r.idSetorIndustria = plant_.sectorId;
-        r.idMotivoBloqueio = block ? plant_.blockReasonId : plant_.releaseReasonId;
-        r.numeroDocumento = block ? tag() : QString();
-        r.observacaoParecer = block ? QStringLiteral("Bloqueio de carga") : parecer;
-        BlockWrite::run(db, r);
-        return labels.size();
+        return block ? plant_.block(labels, tag(), QStringLiteral("Bloqueio de carga"))
+                     : plant_.unblock(labels, parecer);
     }
     case ReleaseRecords: {
         const QVector<qint64> records =
@@ -143,23 +104,14 @@ qint64 Workstation::act(Act kind)
                  1 + int(rng_.bounded(3)));
         if (records.isEmpty())
             return 0;
-        fill(db, 9, records);
-        BlockWriteRequest r;
-        r.tipoOperacao = QStringLiteral("D");
-        r.tipoOperacaoDocumento = 1;
-        r.codigoEmpresa = double(plant_.company);
-        r.idSetorIndustria = plant_.sectorId;
-        r.idMotivoBloqueio = plant_.releaseReasonId;
-        r.observacaoParecer = parecer;
-        BlockWrite::run(db, r);
-        return records.size();
+        return plant_.releaseRecords(records, parecer);
     }
     case ReleaseRecord: {
         const QVector<qint64> records =
             pick(openRecords.arg(ownRecords(), QStringLiteral("%1")), 1);
         if (records.isEmpty())
             return 0;
-        return RecordRelease::run(db, releaseRequest(records.first(), parecer)).labelsReleased;
+        return plant_.releaseRecord(records.first(), parecer);
     }
     case ReleaseReturn: {
         // A return's record and some of the labels still held under it, as ticked in its detail.
@@ -180,10 +132,7 @@ qint64 Workstation::act(Act kind)
                                     {{QStringLiteral("R"), records.first()}}))
             if (rng_.bounded(2) == 0)
                 labels << id;
-        fill(db, ReturnRelease::labelKey, labels);
-        const qint64 released = ReturnRelease::run(db, releaseRequest(records.first(), parecer)).labelsReleased;
-        LimparClausulaIn(ReturnRelease::labelKey);
-        return released;
+        return plant_.releaseReturn(records.first(), labels, parecer);
     }
     case ActCount:
         break;

@@ -2,7 +2,6 @@
 
 #include "LoadPlant.h"
 
-#include <RecordRelease.h>
 
 #include <QRandomGenerator>
 #include <QString>
@@ -47,7 +46,6 @@ private:
     QString slice(const QString& column) const;
     QString ownRecords() const;
     QString tag() const;
-    RecordReleaseRequest releaseRequest(qint64 record, const QString& parecer);
     QVector<qint64> pick(const QString& sql, int count);
 
     LoadPlant& plant_;

@@ -8,7 +8,8 @@ QE_PACKAGES=(
   libsqlite3-dev libpq-dev postgresql
   libxlsxwriter-dev libgsf-1-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  python3-openpyxl python3-xlrd poppler-utils
+  libzint-dev
+  python3-openpyxl python3-xlrd poppler-utils libzxing-dev
   fonts-liberation2 fonts-dejavu-core
 )
 

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QRectF>
+#include <QString>
+
+class QPainter;
+
+// Draws a barcode as vector shapes with libzint, so it stays sharp at any printer resolution.
+class BarcodePainter
+{
+public:
+    enum class Symbology { Code128, QrCode, DataMatrix };
+
+    // Fits the symbol into `box`, keeping its proportions for 2D symbols; a Code 128 fills the
+    // box's width and height, its human-readable text under the bars when `withText`.
+    // Returns false (and draws nothing) when libzint refuses the data.
+    static bool paint(QPainter& painter, const QRectF& box, Symbology symbology, const QString& data,
+                      bool withText = false);
+};

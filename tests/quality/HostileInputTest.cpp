@@ -341,7 +341,73 @@ TEST_P(HostileWriteTest, lookupSearchFindsExactlyTheLiteralRow)
     }
 }
 
+// The labels page: the label field finds exactly the box numbered with the text; the other text
+// filters (compared whole) run without an error and find nothing no box holds; a NUL is refused.
+class HostileLabelSearchTest : public WorkbenchTest
+{
+};
+
+TEST_P(HostileLabelSearchTest, labelFieldAndTextFiltersTakeTheTextLiterally)
+{
+    // Label numbers hold 30 characters.
+    const QString numbers[] = {
+        QStringLiteral("O'B \"NF\" 1'"),     QStringLiteral("10%_\\x"),     QStringLiteral(":NUMERO_CAIXA::"),
+        QStringLiteral("x';DELETE FROM T;--"), QStringLiteral("🐄 ção 中文 Ωμ"), QStringLiteral("a\tb\x1b[0mc"),
+    };
+    for (const QString& n : numbers) {
+        LabelPlant::Label l;
+        l.numero = n;
+        plant->label(l);
+    }
+    LabelPlant::Label decoy;
+    decoy.numero = QStringLiteral("10XY\\x");
+    plant->label(decoy);
+    const qint64 labels = plant->scalar("SELECT COUNT(*) FROM QUARN_PCP.LOTE_ENTRADA").toLongLong();
+    form();
+    tick("ckbEtiqueta");
+    for (const QString& n : numbers) {
+        SCOPED_TRACE(n.toStdString());
+        messages.clear();
+        type("edtEtiqueta", n); // leaving the field finds the box and lists it
+        EXPECT_EQ(messages, QStringList());
+        EXPECT_EQ(column("NUMERO_CAIXA"), QStringList{n});
+    }
+    messages.clear();
+    type("edtEtiqueta", QString(5000, u'9'));
+    EXPECT_EQ(messages, QStringList{QStringLiteral("ATENÇÃO! Etiqueta não localizada. Por favor verifique.")});
+    messages.clear();
+    type("edtEtiqueta", QStringLiteral("E1") + QChar(0));
+    EXPECT_EQ(messages, QStringList{nulRefusal(QStringLiteral("Etiqueta"))});
+    tick("ckbEtiqueta", false);
+
+    clickLabel("lblMostrarRastreioOrigem");
+    const std::pair<const char*, QString> filters[] = {{"edtRastreabilidade", QStringLiteral("Rastreabilidade")},
+                                                       {"edtSIF", QStringLiteral("SIF")},
+                                                       {"edtDocumento", QStringLiteral("Documento")},
+                                                       {"edtLoteOrigem", QStringLiteral("Lote Origem")}};
+    for (const auto& [name, caption] : filters) {
+        for (const Hostile& c : hostileTexts()) {
+            SCOPED_TRACE(std::string(name) + " / " + c.name);
+            type("edtEmpresa", QStringLiteral("1"));
+            type("edtAlmoxarifado", QStringLiteral("10"));
+            w<QLineEdit>(name)->setText(c.text);
+            messages.clear();
+            click("B_Localizar");
+            if (c.text.contains(QChar(0))) {
+                EXPECT_EQ(messages, QStringList{nulRefusal(caption)});
+            } else {
+                EXPECT_EQ(messages, QStringList());
+                EXPECT_TRUE(form().labelGrid()->model()->isOpen());
+                EXPECT_EQ(column("NUMERO_CAIXA"), QStringList());
+            }
+            w<QLineEdit>(name)->clear();
+        }
+    }
+    EXPECT_EQ(plant->scalar("SELECT COUNT(*) FROM QUARN_PCP.LOTE_ENTRADA").toLongLong(), labels);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, HostileWriteTest, testing::ValuesIn(kBackends));
+INSTANTIATE_TEST_SUITE_P(Backends, HostileLabelSearchTest, testing::ValuesIn(kBackends));
 INSTANTIATE_TEST_SUITE_P(Backends, HostileDocumentSearchTest, testing::ValuesIn(kBackends));
 
 } // namespace

@@ -160,7 +160,7 @@ QString TF_Erro::connectionLostText()
                                         "foi gravado.");
     // The host's handle is the host's to renew; the module's own connection is renewed on the next action.
     return what + u'\n' +
-           (hostHandle ? QStringLiteral("Feche esta janela e entre novamente no sistema para restabelecer a conexão.")
+           (hostHandle ? QStringLiteral("Feche o sistema e entre novamente para restabelecer a conexão.")
                        : QStringLiteral("Tente novamente quando o servidor estiver disponível; a conexão é refeita "
                                         "na próxima operação."));
 }

@@ -203,7 +203,7 @@ TEST(ServerGoneHostHandle, staysBrokenSaysSoEveryTimeAndWorksOnceRenewed)
     f.db().attachHandle(handle);
     ErrorDialogWatch errors;
     const QString lost = TF_Erro::connectionLostText();
-    ASSERT_TRUE(lost.contains(QStringLiteral("entre novamente no sistema"))) << lost.toStdString();
+    ASSERT_TRUE(lost.contains(QStringLiteral("Feche o sistema e entre novamente"))) << lost.toStdString();
 
     f.fillKey(1, {label});
     server.dropSessions();

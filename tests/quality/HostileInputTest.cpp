@@ -6,6 +6,7 @@
 
 #include <DataGrid.h>
 #include <DocumentsPage.h>
+#include <ReturnsPage.h>
 #include <TF_BloqueioProducaoDetalhe.h>
 #include <TF_BloqueioProducaoDetalheDocumento.h>
 #include <TF_PesquisaGlobal5.h>
@@ -285,6 +286,49 @@ TEST_P(HostileDocumentSearchTest, findsExactlyTheLiteralDocument)
         }
     }
     EXPECT_EQ(plant->scalar("SELECT COUNT(*) FROM QUARN_PCP.BLOQUEIO_LOTE_ENTRADA").toLongLong(), records);
+}
+
+// The returns page takes its document text the same way: literal, or refused naming the field.
+TEST_P(HostileDocumentSearchTest, returnsPageFindsExactlyTheLiteralDocument)
+{
+    plant->setReturnSwitch(1);
+    plant->exec("SELECT QUARN.PKG_QUARN.SET_EMPRESA(1) FROM DUAL");
+    plant->order(20, QDate(2026, 2, 1));
+    int minute = 0;
+    auto returned = [&](const QString& documento) {
+        const QDateTime when(QDate(2026, 3, 5), QTime(9, minute++));
+        const qint64 report = plant->report({20, "I", 1, true, when});
+        plant->block({plant->label()}, when, documento, report);
+    };
+    for (const Hostile& c : hostileTexts()) {
+        if (!refusalFor(c.text, QString(), 100).isEmpty())
+            continue;
+        returned(c.text);
+        if (decoyOf(c.text) != c.text)
+            returned(decoyOf(c.text));
+    }
+    type("edtEmpresa", QStringLiteral("1"));
+    form().PgC_ControleQualidade->setCurrentIndex(2);
+    tick("CkB_DocumentoDevolucao");
+    ui::GridModel& m = *form().TbS_Devolucoes->grid()->model();
+    for (const char* mode : {"=", "Contendo", "Iniciado", "Finalizado"}) {
+        w<QComboBox>("ComboOperadorDevolucao")->setCurrentText(QString::fromLatin1(mode));
+        for (const Hostile& c : hostileTexts()) {
+            SCOPED_TRACE(std::string(mode) + " / " + c.name);
+            messages.clear();
+            type("Edt_DocumentoDevolucao", c.text); // leaving the field searches
+            const QString refusal = refusalFor(c.text, QStringLiteral("Número Documento"), 100);
+            if (!refusal.isEmpty()) {
+                EXPECT_EQ(messages, QStringList{refusal});
+                continue;
+            }
+            EXPECT_EQ(messages, QStringList());
+            QStringList found;
+            if (m.isOpen())
+                m.forEachShown([&](int r) { found << m.value(r, QStringLiteral("NUMERO_DOCUMENTO")).toString(); });
+            EXPECT_EQ(found, QStringList{c.text});
+        }
+    }
 }
 
 // The lookup dialog's word search: "Contendo" finds exactly the row holding the text, so the

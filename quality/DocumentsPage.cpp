@@ -14,10 +14,10 @@
 #include <EventGuard.h>
 #include <GridSelection.h>
 #include <Messages.h>
-#include <TypedText.h>
 #include <TF_PesquisaGlobal5.h>
 #include <TF_Single_Form5.h>
 #include <TNumEdit.h>
+#include <TypedText.h>
 
 #include <QCheckBox>
 #include <QComboBox>

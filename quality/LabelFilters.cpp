@@ -10,11 +10,11 @@
 #include <DatabaseRoutines.h>
 #include <EventGuard.h>
 #include <Messages.h>
-#include <TypedText.h>
 #include <ModuleError.h>
 #include <Query.h>
 #include <TF_PesquisaGlobal5.h>
 #include <TNumEdit.h>
+#include <TypedText.h>
 #include <WorkbenchLookups.h>
 
 #include <QApplication>
@@ -659,11 +659,12 @@ void LabelFilters::check()
         throw ui::Abort();
     }
     // Text filters are compared as typed; only what no column can hold is refused.
-    const std::pair<QLineEdit*, QString> texts[] = {{edtEtiqueta, QStringLiteral("Etiqueta")},
-                                                    {edtRastreabilidade, QStringLiteral("Rastreabilidade")},
-                                                    {edtSIF, QStringLiteral("SIF")},
-                                                    {field(QStringLiteral("Documento"))->edit(), QStringLiteral("Documento")},
-                                                    {field(QStringLiteral("LoteOrigem"))->edit(), QStringLiteral("Lote Origem")}};
+    const std::pair<QLineEdit*, QString> texts[] = {
+        {edtEtiqueta, QStringLiteral("Etiqueta")},
+        {edtRastreabilidade, QStringLiteral("Rastreabilidade")},
+        {edtSIF, QStringLiteral("SIF")},
+        {field(QStringLiteral("Documento"))->edit(), QStringLiteral("Documento")},
+        {field(QStringLiteral("LoteOrigem"))->edit(), QStringLiteral("Lote Origem")}};
     for (const auto& [edit, caption] : texts)
         ui::requireTypedText(edit, edit->text(), caption, 0, this);
     auto refuse = [this](const QString& text, QWidget* focus) {

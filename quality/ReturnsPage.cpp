@@ -15,11 +15,11 @@
 #include <EventGuard.h>
 #include <GridSelection.h>
 #include <Messages.h>
-#include <TypedText.h>
 #include <ReturnSearch.h>
 #include <TF_PesquisaGlobal5.h>
 #include <TF_Single_Form5.h>
 #include <TNumEdit.h>
+#include <TypedText.h>
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -104,8 +104,8 @@ TEST_P(TextValues, arriveWholeOrAreRefusedAlike)
         ASSERT_FALSE(back.eof()) << text.left(40).toStdString();
         EXPECT_EQ(back.value(0).toString(), text);
     }
-    for (const QVariant& nul : {QVariant(QStringLiteral("ab") + QChar(0) + QStringLiteral("cd")),
-                                QVariant(QByteArray("ab\0cd", 5))}) {
+    for (const QVariant& nul :
+         {QVariant(QStringLiteral("ab") + QChar(0) + QStringLiteral("cd")), QVariant(QByteArray("ab\0cd", 5))}) {
         Query q(*db);
         q.setSql(QStringLiteral("INSERT INTO t (id, txt) VALUES (99, :V)"));
         q.setParam(QStringLiteral("V"), nul);

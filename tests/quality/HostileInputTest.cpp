@@ -57,7 +57,8 @@ QString nulRefusal(const QString& caption)
 
 QString lengthRefusal(const QString& caption, int max, int count)
 {
-    return QStringLiteral("O campo \"%1\" aceita no máximo %2 caracteres; o texto informado tem %3. Por favor verifique.")
+    return QStringLiteral(
+               "O campo \"%1\" aceita no máximo %2 caracteres; o texto informado tem %3. Por favor verifique.")
         .arg(caption)
         .arg(max)
         .arg(count);
@@ -108,8 +109,9 @@ int blockDialog(BlockFixture& f, qint64 label, const char* mode, const QString& 
 QString recordOf(BlockFixture& f, qint64 label, const char* column)
 {
     return f
-        .scalar(QStringLiteral("SELECT B.%1 FROM QUARN_PCP.BLOQUEIO_LOTE_ENTRADA B JOIN QUARN_PCP.HIST_BLOQUEIO_LOTE_ENTRADA H"
-                               " ON H.ID_BLOQUEIO_LOTE_ENTRADA = B.ID_BLOQUEIO_LOTE_ENTRADA WHERE H.ID_LOTE_ENTRADA = :L")
+        .scalar(QStringLiteral(
+                    "SELECT B.%1 FROM QUARN_PCP.BLOQUEIO_LOTE_ENTRADA B JOIN QUARN_PCP.HIST_BLOQUEIO_LOTE_ENTRADA H"
+                    " ON H.ID_BLOQUEIO_LOTE_ENTRADA = B.ID_BLOQUEIO_LOTE_ENTRADA WHERE H.ID_LOTE_ENTRADA = :L")
                     .arg(QString::fromLatin1(column)),
                 {{"L", label}})
         .toString();
@@ -395,7 +397,7 @@ TEST_P(HostileLabelSearchTest, labelFieldAndTextFiltersTakeTheTextLiterally)
 {
     // Label numbers hold 30 characters.
     const QString numbers[] = {
-        QStringLiteral("O'B \"NF\" 1'"),     QStringLiteral("10%_\\x"),     QStringLiteral(":NUMERO_CAIXA::"),
+        QStringLiteral("O'B \"NF\" 1'"),       QStringLiteral("10%_\\x"),       QStringLiteral(":NUMERO_CAIXA::"),
         QStringLiteral("x';DELETE FROM T;--"), QStringLiteral("🐄 ção 中文 Ωμ"), QStringLiteral("a\tb\x1b[0mc"),
     };
     for (const QString& n : numbers) {

@@ -150,11 +150,11 @@ TEST_P(ServerGone, ownConnectionSaysSoWritesNothingAndComesBackOnTheNextAction)
 
     // The session ends in the middle of the block's transaction: the server rolls all of it back.
     const QStringList before = blockData();
-    server.exec(QStringLiteral(
-        "CREATE FUNCTION quarn_pcp.corta_sessao() RETURNS trigger LANGUAGE plpgsql AS $$"
-        " BEGIN PERFORM pg_terminate_backend(pg_backend_pid()); PERFORM pg_sleep(5); RETURN NEW; END $$;"
-        " CREATE TRIGGER corta_sessao BEFORE INSERT ON quarn_pcp.hist_bloqueio_lote_entrada FOR EACH ROW"
-        " EXECUTE FUNCTION quarn_pcp.corta_sessao()"));
+    server.exec(
+        QStringLiteral("CREATE FUNCTION quarn_pcp.corta_sessao() RETURNS trigger LANGUAGE plpgsql AS $$"
+                       " BEGIN PERFORM pg_terminate_backend(pg_backend_pid()); PERFORM pg_sleep(5); RETURN NEW; END $$;"
+                       " CREATE TRIGGER corta_sessao BEFORE INSERT ON quarn_pcp.hist_bloqueio_lote_entrada FOR EACH ROW"
+                       " EXECUTE FUNCTION quarn_pcp.corta_sessao()"));
     tickRow(0);
     tickRow(1);
     fillBlockDialog();

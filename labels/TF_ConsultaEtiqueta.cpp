@@ -10,6 +10,7 @@
 #include <GridFormat.h>
 #include <LabelInquirySql.h>
 #include <TF_ImpressaoEtiquetasMensagem.h>
+#include <TypedText.h>
 
 #include <Database.h>
 #include <DbError.h>
@@ -342,6 +343,7 @@ void TF_ConsultaEtiqueta::ProcessarLeitura()
         edtCodBar->selectAll();
         return;
     }
+    ui::requireTypedText(edtCodBar, DadosEntrada, QStringLiteral("Código de Barras"), 0, this);
     engine::Database* db = engine::Database::find(QStringLiteral("Data_Base"));
     if (!db)
         throw engine::DbError(QStringLiteral("Database alias Data_Base not found"));
@@ -371,6 +373,7 @@ void TF_ConsultaEtiqueta::SinalizarSucesso()
 
 void TF_ConsultaEtiqueta::btnLocalizarClick()
 {
+    ui::requireTypedText(edtCodBar, edtCodBar->text(), QStringLiteral("Código de Barras"), 0, this);
     openLabel(edtCodBar->text().trimmed());
 }
 

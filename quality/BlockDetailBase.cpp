@@ -14,6 +14,7 @@
 #include <Messages.h>
 #include <TF_PesquisaGlobal5.h>
 #include <TNumEdit.h>
+#include <TypedText.h>
 
 #include <QAction>
 #include <QFrame>
@@ -33,7 +34,7 @@
 
 namespace {
 
-const int maxMemo = 2000;
+const int maxMemo = 2000; // the columns' size; a longer parecer is refused, never cut
 
 QLabel* dbText(const char* name, QWidget* parent)
 {
@@ -150,7 +151,6 @@ BlockDetailBase::BlockDetailBase(const QString& objectName, QWidget* owner) : TF
     DBMemo2->setObjectName(QStringLiteral("DBMemo2"));
     DBMemo2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     DBMemo2->setFixedHeight(72);
-    blockui::limitLength(DBMemo2, maxMemo);
     release->addWidget(Label5, 0, 4);
     release->addWidget(DBMemo2, 1, 4, 3, 1);
     release->setColumnMinimumWidth(3, 16);
@@ -431,6 +431,7 @@ void BlockDetailBase::checkReleaseFields(const ReleaseTexts& texts)
         refuse(DBMemo2, texts.parecerMissing);
     if (parecer.size() < 10)
         refuse(DBMemo2, texts.parecerShort);
+    ui::requireTypedText(DBMemo2, DBMemo2->toPlainText(), Label5->text(), maxMemo, this);
 }
 
 engine::Database& BlockDetailBase::dataBase()
@@ -455,6 +456,11 @@ void BlockDetailBase::release(const ReleaseWrite& write)
             Qr_HistBloqueioLoteEntrada.param(QStringLiteral("id_bloqueio_lote_entrada")).toLongLong();
         write(dataBase(), request);
     } catch (const std::exception& e) {
+        if (const auto* db = dynamic_cast<const engine::DbError*>(&e); db && db->connectionLost()) {
+            // Nothing was written; the error dialog says why in the user's words.
+            done(QDialog::Rejected);
+            throw;
+        }
         ui::error(QStringLiteral("Falha ao gravar dados do Bloqueio!") + QStringLiteral("\r\n") + ui::errorText(e),
                   this);
         done(QDialog::Rejected);

@@ -17,6 +17,7 @@
 #include <TF_PesquisaGlobal5.h>
 #include <TF_Single_Form5.h>
 #include <TNumEdit.h>
+#include <TypedText.h>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -124,7 +125,6 @@ DocumentsPage::DocumentsPage(WorkbenchShell& shell, QWidget* parent) : Workbench
     Edt_Documento = new QLineEdit(filters);
     Edt_Documento->setObjectName(QStringLiteral("Edt_Documento"));
     Edt_Documento->setEnabled(false);
-    Edt_Documento->setMaxLength(100);
     Edt_Documento->setFixedWidth(260);
     Edt_Documento->installEventFilter(this);
     auto* doc = new QHBoxLayout;
@@ -251,6 +251,9 @@ void DocumentsPage::Qr_Bloqueio_Lote_EntradaBeforeOpen()
         refuse(QStringLiteral("Atenção! Favor informar o documento para a opção \"") + ComboOperador->currentText() +
                    QStringLiteral("\"."),
                nullptr);
+    // Searched as typed; a text longer than the column could only be found cut, so it is refused.
+    if (r.operacao != documentsearch::SemDocumento)
+        ui::requireTypedText(Edt_Documento, Edt_Documento->text(), Label13->text(), 100, this);
     r.numeroDocumento = Edt_Documento->text();
     r.ativaBloqueioDevolucao = shell_.ativaBloqueioDevolucao();
     documentsearch::prepare(Qr_Bloqueio_Lote_Entrada, r);

@@ -14,6 +14,7 @@
 #include <Query.h>
 #include <TF_PesquisaGlobal5.h>
 #include <TNumEdit.h>
+#include <TypedText.h>
 #include <WorkbenchLookups.h>
 
 #include <QApplication>
@@ -351,6 +352,7 @@ void LabelFilters::lblMostrarRastreioOrigemClick()
 void LabelFilters::edtEtiquetaExit()
 {
     const auto reset = qScopeGuard([this] { vExecutandoOnExit = false; });
+    ui::requireTypedText(edtEtiqueta, edtEtiqueta->text(), QStringLiteral("Etiqueta"), 0, this);
     const labelsearch::LabelHit hit = labelsearch::findLabel(edtEtiqueta->text());
     const qint64 pallet = labelsearch::palletOf(edtEtiqueta->text());
     const bool isPallet = edtEtiqueta->text().trimmed().startsWith(u'P');
@@ -656,6 +658,15 @@ void LabelFilters::check()
         edtAlmoxarifado->setFocus();
         throw ui::Abort();
     }
+    // Text filters are compared as typed; only what no column can hold is refused.
+    const std::pair<QLineEdit*, QString> texts[] = {
+        {edtEtiqueta, QStringLiteral("Etiqueta")},
+        {edtRastreabilidade, QStringLiteral("Rastreabilidade")},
+        {edtSIF, QStringLiteral("SIF")},
+        {field(QStringLiteral("Documento"))->edit(), QStringLiteral("Documento")},
+        {field(QStringLiteral("LoteOrigem"))->edit(), QStringLiteral("Lote Origem")}};
+    for (const auto& [edit, caption] : texts)
+        ui::requireTypedText(edit, edit->text(), caption, 0, this);
     auto refuse = [this](const QString& text, QWidget* focus) {
         ui::warning(text, this);
         focus->setFocus();

@@ -19,6 +19,7 @@
 #include <TF_PesquisaGlobal5.h>
 #include <TF_Single_Form5.h>
 #include <TNumEdit.h>
+#include <TypedText.h>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -142,7 +143,6 @@ ReturnsPage::ReturnsPage(WorkbenchShell& shell, QWidget* parent) : WorkbenchPage
     Edt_DocumentoDevolucao = new QLineEdit(filters);
     Edt_DocumentoDevolucao->setObjectName(QStringLiteral("Edt_DocumentoDevolucao"));
     Edt_DocumentoDevolucao->setEnabled(false);
-    Edt_DocumentoDevolucao->setMaxLength(100);
     Edt_DocumentoDevolucao->setFixedWidth(260);
     Edt_DocumentoDevolucao->installEventFilter(this);
     connect(Edt_DocumentoDevolucao, &QLineEdit::textEdited, this, [this](const QString& t) {
@@ -271,6 +271,9 @@ void ReturnsPage::Qr_Bloqueio_DevolucaoBeforeOpen()
         refuse(QStringLiteral("Atenção! Favor informar o documento para a opção \"") +
                    ComboOperadorDevolucao->currentText() + QStringLiteral("\"."),
                nullptr);
+    // Searched as typed; a text longer than the column could only be found cut, so it is refused.
+    if (r.operacao != documentsearch::SemDocumento)
+        ui::requireTypedText(Edt_DocumentoDevolucao, Edt_DocumentoDevolucao->text(), Label16->text(), 100, this);
     r.numeroDocumento = Edt_DocumentoDevolucao->text();
     r.situacao = RdG_SituacaoDevolucao->itemIndex();
     returnsearch::prepare(Qr_Bloqueio_Devolucao, r);

@@ -12,6 +12,7 @@
 #include <Query.h>
 #include <TF_PesquisaGlobal5.h>
 #include <TNumEdit.h>
+#include <TypedText.h>
 
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -24,6 +25,8 @@
 namespace {
 
 const char* const tagProperty = "Tag"; // the resolved id of a code field
+// The columns' sizes; a longer text is refused on confirming, never cut.
+const int maxNumeroDocumento = 100;
 const int maxObservacao = 2000;
 
 } // namespace
@@ -72,7 +75,6 @@ TF_BloqueioProducaoDetalhe::TF_BloqueioProducaoDetalhe(QWidget* owner) : TF_Sing
     Label1->setObjectName(QStringLiteral("Label1"));
     Edt_NumeroDocumento = new QLineEdit(area);
     Edt_NumeroDocumento->setObjectName(QStringLiteral("Edt_NumeroDocumento"));
-    Edt_NumeroDocumento->setMaxLength(100);
     grid->addWidget(Label1, 4, 0, 1, 3);
     grid->addWidget(Edt_NumeroDocumento, 5, 0, 1, 3);
 
@@ -82,7 +84,6 @@ TF_BloqueioProducaoDetalhe::TF_BloqueioProducaoDetalhe(QWidget* owner) : TF_Sing
     Memo_Observacao->setObjectName(QStringLiteral("Memo_Observacao"));
     Memo_Observacao->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo_Observacao->setTabChangesFocus(false);
-    blockui::limitLength(Memo_Observacao, maxObservacao);
     grid->addWidget(Lbl_ObservacaoParecer, 6, 0, 1, 3);
     grid->addWidget(Memo_Observacao, 7, 0, 1, 3);
     grid->setColumnStretch(2, 1);
@@ -266,6 +267,9 @@ bool TF_BloqueioProducaoDetalhe::ValidarOperacao()
             refuse(QStringLiteral("OPERAÇÃO NÃO PERMITIDA! Para realizar o Desbloqueio, é necessário informar o "
                                   "Parecer com valor maior que 10 caracteres!."));
     }
+    ui::requireTypedText(Edt_NumeroDocumento, Edt_NumeroDocumento->text(), Label1->text(), maxNumeroDocumento, this);
+    ui::requireTypedText(Memo_Observacao, Memo_Observacao->toPlainText(), Lbl_ObservacaoParecer->text(), maxObservacao,
+                         this);
     return true;
 }
 
@@ -290,6 +294,11 @@ void TF_BloqueioProducaoDetalhe::B_BloquearClick()
                                        "por outro usuário."),
                         this);
     } catch (const std::exception& e) {
+        if (const auto* db = dynamic_cast<const engine::DbError*>(&e); db && db->connectionLost()) {
+            // Nothing was written; the error dialog says why in the user's words.
+            done(QDialog::Rejected);
+            throw;
+        }
         const QString verb =
             tipoOperacao == QLatin1String("B") ? QStringLiteral("Bloquear") : QStringLiteral("Desbloquear");
         ui::error(QStringLiteral("Falha ao ") + verb + QStringLiteral(" os Produtos da Produção!") +

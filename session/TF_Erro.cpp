@@ -2,6 +2,7 @@
 
 #include <EventGuard.h>
 #include <Database.h>
+#include <DbError.h>
 #include <Query.h>
 
 #include <QAction>
@@ -150,21 +151,47 @@ void TF_Erro::accountingRoad()
         std::rethrow_exception(reportFailure);
 }
 
+QString TF_Erro::connectionLostText()
+{
+    const engine::Database* db = engine::Database::find(QStringLiteral("Data_Base"));
+    const bool hostHandle = db && db->state() == engine::Database::State::HandleAttached;
+    const QString what = QStringLiteral("A conexão com o servidor do banco de dados foi perdida (o servidor foi "
+                                        "reiniciado ou está fora do ar). A operação não foi concluída e nada dela "
+                                        "foi gravado.");
+    // The host's handle is the host's to renew; the module's own connection is renewed on the next action.
+    return what + u'\n' +
+           (hostHandle ? QStringLiteral("Feche o sistema e entre novamente para restabelecer a conexão.")
+                       : QStringLiteral("Tente novamente quando o servidor estiver disponível; a conexão é refeita "
+                                        "na próxima operação."));
+}
+
 void TF_Erro::Translate(QObject*, const std::exception& e)
 {
     const QString text = ui::errorText(e);
+    // With the link gone the database cannot word the message: it is ours.
+    const auto* dbError = dynamic_cast<const engine::DbError*>(&e);
+    if (dbError && dbError->connectionLost()) {
+        sMensagemTecnica = text;
+        Memo1->setPlainText(connectionLostText());
+        exec();
+        return;
+    }
     if (text.contains(QLatin1String("CTB_ONLINE"))) {
         accountingRoad();
         return;
     }
     sMensagemTecnica = text;
     QString mensagem;
-    {
+    try {
         engine::Query q;
         q.setSql(QStringLiteral("SELECT quarn.pkg_erro.mensagem_erro(:1) mensagem FROM dual"));
         q.setParam(QStringLiteral("1"), text);
         q.open();
         mensagem = q.eof() ? QString() : q.field(QStringLiteral("mensagem")).toString();
+    } catch (const engine::DbError& lost) {
+        if (!lost.connectionLost())
+            throw;
+        mensagem = connectionLostText();
     }
     Memo1->setPlainText(mensagem);
     exec();

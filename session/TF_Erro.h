@@ -26,6 +26,9 @@ public:
     // The exception handler; database failures of its own steps leave it.
     void Translate(QObject* sender, const std::exception& e);
 
+    // What the dialog says when the link to the server is gone, worded without the database.
+    static QString connectionLostText();
+
     void SpeedButton1Click();
     void Copiarinformaestcnicas1Click();
 

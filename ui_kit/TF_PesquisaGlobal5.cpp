@@ -2,6 +2,7 @@
 
 #include "EventGuard.h"
 #include "LookupRowsModel.h"
+#include "TypedText.h"
 
 #include <QAction>
 #include <QApplication>
@@ -294,6 +295,7 @@ void TF_PesquisaGlobal5::Word_SearchChange()
 
 void TF_PesquisaGlobal5::B_LocalizaClick()
 {
+    ui::requireTypedText(Word_Search, Word_Search->text(), QStringLiteral("Pesquisa"), 0, this);
     WaitCursor wait;
     stoppedOnSeveral_ = false;
     const qsizetype where = markerLine(whereMarker);

@@ -66,6 +66,10 @@ BindKind bindKindOf(const QVariant& v)
         return BindKind::DateTime;
     case QMetaType::QString:
     case QMetaType::QByteArray:
+        // libpq ends a text at its first NUL while SQLite keeps it: refuse rather than cut on one backend.
+        if (v.typeId() == QMetaType::QString ? v.toString().contains(QChar(0)) : v.toByteArray().contains('\0'))
+            throw DbError(QStringLiteral("A text value cannot contain a NUL character"), QStringLiteral("22021"));
+        return BindKind::Text;
     case QMetaType::QChar:
     case QMetaType::QTime:
         return BindKind::Text;

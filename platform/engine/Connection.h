@@ -53,6 +53,10 @@ public:
     virtual bool inTransaction() const = 0;
     // Makes the application role active for this session; a no-op where the backend has no roles.
     virtual void enableRole(const QString& role, const QString& password) = 0;
+    // True once the link to the server is gone: every later statement on it fails at once.
+    virtual bool broken() const { return false; }
+    // Whether the link went while a transaction was open; the server has rolled it back.
+    virtual bool brokeInTransaction() const { return false; }
 
     void execute(const QString& sql) { run(sql, {}); }
 };

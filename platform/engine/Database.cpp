@@ -114,6 +114,14 @@ void Database::close()
 
 Connection& Database::connection()
 {
+    if (state_ == State::OwnConnection && own_->broken()) {
+        // A transaction that was open went with the link: the unit that ran in it must end with
+        // a rollback first, so that none of its later statements run on a new connection alone.
+        if (own_->brokeInTransaction())
+            throw DbError(QStringLiteral("The connection to the database server was lost during a transaction"),
+                          QStringLiteral("08007"));
+        close(); // renewed below: the next statement gets a fresh connection
+    }
     if (!connected())
         open();
     if (state_ == State::HandleAttached && !Session::ownerOf(borrowed_)) {
@@ -138,6 +146,16 @@ void Database::commit()
 
 void Database::rollback()
 {
+    Connection* c = state_ == State::OwnConnection ? own_.get() : nullptr;
+    if (state_ == State::HandleAttached && Session::ownerOf(borrowed_))
+        c = borrowed_;
+    if (c && c->broken()) {
+        // The server rolled back when the link went. An own connection is renewed on its next use;
+        // a host's handle stays as it is, the host's to renew.
+        if (state_ == State::OwnConnection)
+            close();
+        return;
+    }
     connection().execute(QStringLiteral("ROLLBACK"));
 }
 

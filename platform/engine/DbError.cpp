@@ -7,4 +7,11 @@ DbError::DbError(const QString& message, const QString& code, const QString& det
 {
 }
 
+bool DbError::connectionLost() const
+{
+    // SQLSTATE class 08 (connection exception) and the server's own shutdown codes.
+    return code_.startsWith(QLatin1String("08")) || code_ == QLatin1String("57P01") ||
+           code_ == QLatin1String("57P02") || code_ == QLatin1String("57P03");
+}
+
 } // namespace engine

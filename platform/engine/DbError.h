@@ -16,6 +16,9 @@ public:
     const QString& message() const { return message_; }
     const QString& code() const { return code_; }
     const QString& detail() const { return detail_; }
+    // The server or the link to it went away (restart, shutdown, terminated session):
+    // the statement did not complete and the connection is unusable.
+    bool connectionLost() const;
 
 private:
     QString message_;

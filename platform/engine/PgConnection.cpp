@@ -25,9 +25,13 @@ DbError errorOf(PGconn* conn, const PGresult* res)
         const char* state = PQresultErrorField(res, PG_DIAG_SQLSTATE);
         const char* primary = PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY);
         const char* detail = PQresultErrorField(res, PG_DIAG_MESSAGE_DETAIL);
-        if (primary)
-            return DbError(QString::fromUtf8(primary), QString::fromLatin1(state ? state : ""),
-                           QString::fromUtf8(detail ? detail : ""));
+        if (primary) {
+            // libpq's own report of a dropped link carries no SQLSTATE.
+            QString code = QString::fromLatin1(state ? state : "");
+            if (code.isEmpty() && PQstatus(conn) == CONNECTION_BAD)
+                code = QStringLiteral("08006");
+            return DbError(QString::fromUtf8(primary), code, QString::fromUtf8(detail ? detail : ""));
+        }
     }
     QString msg = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
     if (msg.isEmpty())
@@ -223,7 +227,9 @@ private:
 PgConnection::PgConnection(const QString& conninfo, const QString& user, const QString& password)
 {
     const QByteArray info = conninfo.toUtf8(), u = user.toUtf8(), p = password.toUtf8();
-    std::vector<const char*> keys{"dbname"}, values{info.constData()};
+    // A server that does not answer fails the connect instead of hanging the window; a value in
+    // the connection string, expanded after this one, wins.
+    std::vector<const char*> keys{"connect_timeout", "dbname"}, values{"10", info.constData()};
     if (!user.isEmpty()) {
         keys.push_back("user");
         values.push_back(u.constData());
@@ -260,6 +266,19 @@ void PgConnection::parkStreaming()
         streaming_->park();
 }
 
+bool PgConnection::broken() const
+{
+    return !conn_ || PQstatus(conn_) == CONNECTION_BAD;
+}
+
+void PgConnection::noteTransactionState()
+{
+    if (broken())
+        return; // keeps what it was when the link went
+    const auto st = PQtransactionStatus(conn_);
+    inTransactionBefore_ = st == PQTRANS_INTRANS || st == PQTRANS_INERROR;
+}
+
 bool PgConnection::inTransaction() const
 {
     const_cast<PgConnection*>(this)->parkStreaming(); // a streaming result hides the transaction state
@@ -270,6 +289,7 @@ bool PgConnection::inTransaction() const
 void PgConnection::runScript(const QString& sql)
 {
     parkStreaming();
+    noteTransactionState();
     PGresult* r = PQexec(conn_, sql.toUtf8().constData());
     const ExecStatusType st = PQresultStatus(r);
     if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK && st != PGRES_EMPTY_QUERY) {
@@ -295,6 +315,7 @@ void PgConnection::enableRole(const QString& role, const QString&)
 std::unique_ptr<Cursor> PgConnection::run(const QString& sql, const QVector<QVariant>& values)
 {
     parkStreaming();
+    noteTransactionState();
     std::vector<QByteArray> texts(size_t(values.size()));
     std::vector<const char*> ptrs(size_t(values.size()), nullptr);
     std::vector<Oid> types(size_t(values.size()), 0);

@@ -22,6 +22,8 @@ public:
     void runScript(const QString& sql) override;
     bool inTransaction() const override;
     void enableRole(const QString& role, const QString& password) override;
+    bool broken() const override;
+    bool brokeInTransaction() const override { return broken() && inTransactionBefore_; }
 
     PGconn* native() const { return conn_; }
 
@@ -34,10 +36,13 @@ private:
     // Rows are streamed one at a time; a new command first parks the rest of the
     // streaming result in its cursor, so several queries can be open at once.
     void parkStreaming();
+    // Called before each command: whether it runs inside a transaction, for when the link goes.
+    void noteTransactionState();
 
     PGconn* conn_ = nullptr;
     PgCursor* streaming_ = nullptr;
     std::set<PgCursor*> cursors_;
+    bool inTransactionBefore_ = false;
 };
 
 } // namespace engine

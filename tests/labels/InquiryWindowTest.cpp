@@ -214,6 +214,42 @@ TEST_P(InquiryWindowTest, detailFieldsShowTheLabelWithTheirFormats)
 }
 
 // The code read goes through the layout of its length; the company may print its plant code.
+// Whatever the reader sends is looked up as that very number; a NUL, which no number can hold,
+// is refused naming the field.
+TEST_P(InquiryWindowTest, codesAreLookedUpLiterally)
+{
+    const QString numbers[] = {
+        QStringLiteral("O'B \"NF\" 1'"),     QStringLiteral("10%_\\x"),     QStringLiteral(":NUMERO_CAIXA::"),
+        QStringLiteral("x';DELETE FROM T;--"), QStringLiteral("🐄 ção 中文 Ωμ"), QStringLiteral("a\tb\x1b[0mc"),
+    };
+    for (const QString& n : numbers) {
+        producedLabel(n);
+        layout(int(n.size()), {{"NUMERO_CAIXA", 1, int(n.size())}}); // the whole code is the number
+    }
+    producedLabel(QStringLiteral("10XY\\x")); // what "10%_\x" would find as a pattern
+    for (const QString& n : numbers) {
+        SCOPED_TRACE(n.toStdString());
+        alerts.clear();
+        messages.clear();
+        TF_ConsultaEtiqueta& f = show(n);
+        EXPECT_EQ(f.label().value("NUMERO_CAIXA").toString(), n);
+        EXPECT_EQ(alerts, QStringList());
+        EXPECT_EQ(messages, QStringList());
+    }
+    alerts.clear();
+    TF_ConsultaEtiqueta& tooLong = show(QString(5000, u'9'));
+    EXPECT_EQ(alerts, QStringList{QStringLiteral("Caixa não localizada !")});
+    EXPECT_FALSE(tooLong.B_DetalhesEtiqueta->isEnabled());
+
+    alerts.clear();
+    messages.clear();
+    TF_ConsultaEtiqueta& nul = show(QStringLiteral("12") + QChar(0) + QStringLiteral("34"));
+    EXPECT_EQ(messages, QStringList{QStringLiteral("O campo \"Código de Barras\" contém um caractere nulo, que não "
+                                                   "pode ser gravado nem pesquisado. Por favor verifique.")});
+    EXPECT_EQ(alerts, QStringList());
+    EXPECT_FALSE(nul.B_DetalhesEtiqueta->isEnabled());
+}
+
 TEST_P(InquiryWindowTest, codesResolveThroughTheLayoutOfTheirLength)
 {
     struct Case

@@ -76,7 +76,9 @@ TEST(BlockDialogCaptions, followTheMode)
         EXPECT_EQ(d.Lbl_ObservacaoParecer->text(), QString::fromUtf8(c.memo));
         EXPECT_EQ(d.Edt_NumeroDocumento->isEnabled(), c.documentEnabled);
         EXPECT_EQ(d.Edt_NumeroDocumento->palette().color(QPalette::Base) == QColor(Qt::white), c.documentEnabled);
-        EXPECT_EQ(d.Edt_NumeroDocumento->maxLength(), 100);
+        // Never cut while typed: a text longer than the column is refused on confirming.
+        d.Edt_NumeroDocumento->setText(QString(150, u'x'));
+        EXPECT_EQ(d.Edt_NumeroDocumento->text().size(), 150);
         d.close();
     }
 }

@@ -124,10 +124,13 @@ TEST_P(DocumentDetailTest, controlsToolbarAndLabelColumns)
     EXPECT_FALSE(d.DBMemo2->isReadOnly());
     for (QWidget* w : {static_cast<QWidget*>(d.Edt_NumeroDocumento), static_cast<QWidget*>(d.DBMemo1)})
         EXPECT_FALSE(w->focusPolicy() & Qt::TabFocus) << w->objectName().toStdString() << ": no tab stop";
-    for (QPlainTextEdit* memo : {d.DBMemo1, d.DBMemo2}) {
-        memo->setPlainText(QString(2100, u'x'));
-        EXPECT_EQ(memo->toPlainText().size(), 2000) << memo->objectName().toStdString();
-    }
+    // The stored observation shows at most the column's size; the parecer being typed is never cut,
+    // a longer one is refused on confirming.
+    d.DBMemo1->setPlainText(QString(2100, u'x'));
+    EXPECT_EQ(d.DBMemo1->toPlainText().size(), 2000);
+    d.DBMemo2->setPlainText(QString(2100, u'x'));
+    EXPECT_EQ(d.DBMemo2->toPlainText().size(), 2100);
+    d.DBMemo2->clear();
     EXPECT_EQ(d.DBMemo2->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     EXPECT_EQ(d.Grid_LoteEntrada->view()->objectName(), "View_LoteEntrada");
 

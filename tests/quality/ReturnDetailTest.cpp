@@ -154,10 +154,13 @@ TEST_P(ReturnDetailTest, controlsAndCaptions)
     EXPECT_NE(child<QPlainTextEdit>(&d, "DBMemo1"), nullptr);
     EXPECT_EQ(d.DBMemo2->parentWidget(), child<QWidget>(&d, "Panel1"));
     EXPECT_EQ(d.Edt_NumeroDocumento->maxLength(), 100);
-    for (QPlainTextEdit* memo : {d.DBMemo1, d.DBMemo2}) {
-        memo->setPlainText(QString(2100, u'x'));
-        EXPECT_EQ(memo->toPlainText().size(), 2000) << memo->objectName().toStdString();
-    }
+    // The stored observation shows at most the column's size; the parecer being typed is never cut,
+    // a longer one is refused on confirming.
+    d.DBMemo1->setPlainText(QString(2100, u'x'));
+    EXPECT_EQ(d.DBMemo1->toPlainText().size(), 2000);
+    d.DBMemo2->setPlainText(QString(2100, u'x'));
+    EXPECT_EQ(d.DBMemo2->toPlainText().size(), 2100);
+    d.DBMemo2->clear();
 
     // The bottom bar under the list.
     const std::pair<const char*, const char*> buttons[] = {{"SpeedButton7", "Selecionar Todos"},

@@ -133,10 +133,17 @@ Connection& Database::connection()
 
 void Database::startTransaction()
 {
+    begin(false);
+}
+
+void Database::begin(bool snapshot)
+{
     Connection& c = connection();
     if (c.inTransaction())
         throw DbError(QStringLiteral("A transaction is already active"));
-    c.execute(QStringLiteral("BEGIN"));
+    c.execute(snapshot && c.backend() == Backend::Postgres
+                  ? QStringLiteral("START TRANSACTION ISOLATION LEVEL REPEATABLE READ")
+                  : QStringLiteral("BEGIN"));
 }
 
 void Database::commit()
@@ -204,12 +211,7 @@ void Database::atomically(const std::function<void()>& work)
             // On the server a unit reads one snapshot: a row another session changed since is
             // refused with a serialization conflict and the unit runs again, instead of acting on
             // a row whose reasons it read before that change.
-            Connection& c = connection();
-            if (c.inTransaction())
-                throw DbError(QStringLiteral("A transaction is already active"));
-            c.execute(c.backend() == Backend::Postgres
-                          ? QStringLiteral("START TRANSACTION ISOLATION LEVEL REPEATABLE READ")
-                          : QStringLiteral("BEGIN"));
+            begin(true);
             try {
                 work();
                 commit();

@@ -73,6 +73,7 @@ public:
     void enableRole(const QString& role, const QString& password);
 
 private:
+    void begin(bool snapshot); // snapshot: repeatable read on PostgreSQL
     friend class Query;
     void registerQuery(Query* q) { queries_.insert(q); }
     void unregisterQuery(Query* q) { queries_.remove(q); }

@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
@@ -57,6 +58,28 @@ private:
     QSet<QString> seen_;
 };
 
+// The machine's processor time from /proc/stat: busy and total ticks over all cores.
+struct CpuTicks
+{
+    qint64 busy = 0;
+    qint64 total = 0;
+    static CpuTicks now()
+    {
+        QFile f(QStringLiteral("/proc/stat"));
+        CpuTicks t;
+        if (!f.open(QIODevice::ReadOnly))
+            return t;
+        const QList<QByteArray> fields = f.readLine().simplified().split(' ');
+        for (qsizetype i = 1; i < fields.size(); ++i) {
+            const qint64 v = fields[i].toLongLong();
+            t.total += v;
+            if (i != 4 && i != 5) // idle and iowait
+                t.busy += v;
+        }
+        return t;
+    }
+};
+
 } // namespace
 
 int SoakRun::workstation(const QString& url, int index, int of, int seconds, bool independent, quint64 seed)
@@ -99,6 +122,7 @@ SoakResult SoakRun::run(const SoakOptions& options, const Log& log)
     std::vector<std::unique_ptr<QProcess>> stations;
     QElapsedTimer clock;
     clock.start();
+    const CpuTicks cpuBefore = CpuTicks::now();
     for (int i = 0; i < options.workstations; ++i) {
         auto p = std::make_unique<QProcess>();
         p->setProcessChannelMode(QProcess::SeparateChannels);
@@ -128,6 +152,9 @@ SoakResult SoakRun::run(const SoakOptions& options, const Log& log)
             p->waitForFinished(0);
     }
     result.seconds = clock.elapsed() / 1000.0;
+    const CpuTicks cpuAfter = CpuTicks::now();
+    if (cpuAfter.total > cpuBefore.total)
+        result.cpuBusy = double(cpuAfter.busy - cpuBefore.busy) / double(cpuAfter.total - cpuBefore.total);
 
     static const QRegularExpression field(QStringLiteral("(\\S+)=(\\d+)"));
     qint64 busy = 0;

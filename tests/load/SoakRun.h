@@ -27,6 +27,7 @@ struct SoakResult
     int crashes = 0;       // workstations that died or exited with a failure
     qint64 violations = 0; // of the plant's check after the run
     double seconds = 0;
+    double cpuBusy = 0; // share of the machine's processor time busy during the run (0 to 1)
     double operationsPerSecond() const { return seconds > 0 ? operations / seconds : 0; }
 };
 

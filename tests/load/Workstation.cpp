@@ -6,10 +6,21 @@
 
 namespace {
 
-// The module's own records: those blocked from the labels tab, not a return's.
-const QString openRecords = QStringLiteral(
-    "SELECT ID_BLOQUEIO_LOTE_ENTRADA FROM QUARN_PCP.BLOQUEIO_LOTE_ENTRADA WHERE DATA_DESBLOQUEIO IS NULL"
-    " AND ID_BOLETIM_OCORRENCIA_DEV IS NULL AND CODIGO_EMPRESA = :EMPRESA AND %1 ORDER BY RANDOM() LIMIT %2");
+// Open records of the module (not a return's) that hold some of the given labels now: what a clerk
+// finds on the documents tab after searching for them.
+const QString openRecordsOf = QStringLiteral(
+    "SELECT DISTINCT B.ID_BLOQUEIO_LOTE_ENTRADA FROM QUARN_PCP.V_HIST_BLOQUEIO_LOTE_ENTRADA V"
+    " JOIN QUARN_PCP.BLOQUEIO_LOTE_ENTRADA B ON B.ID_BLOQUEIO_LOTE_ENTRADA = V.ID_BLOQUEIO_LOTE_ENTRADA"
+    " WHERE V.ID_LOTE_ENTRADA IN (%1) AND B.DATA_DESBLOQUEIO IS NULL AND B.ID_BOLETIM_OCORRENCIA_DEV IS NULL"
+    " AND B.CODIGO_EMPRESA = :EMPRESA AND %2");
+
+QString idList(const QVector<qint64>& ids)
+{
+    QStringList parts;
+    for (qint64 id : ids)
+        parts << QString::number(id);
+    return parts.isEmpty() ? QStringLiteral("NULL") : parts.join(u',');
+}
 
 } // namespace
 
@@ -37,10 +48,6 @@ Workstation::Workstation(LoadPlant& plant, const Options& options)
                        " WHERE A.CODIGO_EMPRESA = :EMPRESA ORDER BY L.ID_LOTE_ENTRADA LIMIT %1")
             .arg(options_.poolLabels),
         {{QStringLiteral("EMPRESA"), plant_.company}});
-    if (!bounds.isEmpty()) {
-        poolFrom_ = bounds.first();
-        poolTo_ = bounds.last();
-    }
     for (qint64 id : bounds)
         if (!options_.independent || id % options_.of == options_.index)
             pool_ << id;
@@ -58,7 +65,7 @@ QString Workstation::slice(const QString& column) const
 // releases only those, so its writes never meet another's labels.
 QString Workstation::ownRecords() const
 {
-    return options_.independent ? QStringLiteral("NUMERO_DOCUMENTO = '%1'").arg(tag()) : QStringLiteral("1 = 1");
+    return options_.independent ? QStringLiteral("B.NUMERO_DOCUMENTO = '%1'").arg(tag()) : QStringLiteral("1 = 1");
 }
 
 QString Workstation::tag() const
@@ -66,11 +73,26 @@ QString Workstation::tag() const
     return QStringLiteral("SOAK %1").arg(options_.index + 1);
 }
 
-QVector<qint64> Workstation::pick(const QString& sql, int count)
+// Random labels of this workstation's share of the pool, drawn here rather than by the server,
+// so that choosing a selection costs the server little beside the write itself.
+QVector<qint64> Workstation::sample(int count)
 {
-    return plant_.ids(sql.arg(count), {{QStringLiteral("EMPRESA"), plant_.company},
-                                       {QStringLiteral("DE"), poolFrom_},
-                                       {QStringLiteral("ATE"), poolTo_}});
+    QVector<qint64> out;
+    for (int i = 0; i < count && !pool_.isEmpty(); ++i) {
+        const qint64 id = pool_[qsizetype(rng_.bounded(quint64(pool_.size())))];
+        if (!out.contains(id))
+            out << id;
+    }
+    return out;
+}
+
+QVector<qint64> Workstation::openRecords(int count)
+{
+    QVector<qint64> records = plant_.ids(openRecordsOf.arg(idList(sample(200)), ownRecords()),
+                                         {{QStringLiteral("EMPRESA"), plant_.company}});
+    while (records.size() > count)
+        records.remove(qsizetype(rng_.bounded(quint64(records.size()))));
+    return records;
 }
 
 qint64 Workstation::act(Act kind)
@@ -81,49 +103,42 @@ qint64 Workstation::act(Act kind)
     case Unblock: {
         const bool block = kind == Block;
         // Labels in the state the act changes and a few of the pool in any state: the write must skip those.
-        QVector<qint64> labels =
-            pick(QStringLiteral("SELECT L.ID_LOTE_ENTRADA FROM QUARN_PCP.LOTE_ENTRADA L"
-                                " JOIN QUARN_MAT.ALMOXARIFADO A ON A.CODIGO_ALMOXARIFADO = L.CODIGO_ALMOXARIFADO"
-                                " WHERE L.ID_LOTE_ENTRADA BETWEEN :DE AND :ATE AND A.CODIGO_EMPRESA = :EMPRESA"
-                                " AND L.CANCELADO = 0 AND %1 AND NVL(L.BLOQUEADO, 0) = %2 ORDER BY RANDOM() LIMIT %3")
-                     .arg(slice(QStringLiteral("L.ID_LOTE_ENTRADA")))
-                     .arg(block ? 0 : 1)
-                     .arg(QStringLiteral("%1")),
-                 1 + int(rng_.bounded(40)));
-        for (int extra = int(rng_.bounded(4)); extra > 0 && !pool_.isEmpty(); --extra) {
-            const qint64 id = pool_[qsizetype(rng_.bounded(quint64(pool_.size())))];
+        const int count = 1 + int(rng_.bounded(40));
+        QVector<qint64> labels = plant_.ids(QStringLiteral("SELECT ID_LOTE_ENTRADA FROM QUARN_PCP.LOTE_ENTRADA"
+                                                           " WHERE ID_LOTE_ENTRADA IN (%1) AND CANCELADO = 0"
+                                                           " AND NVL(BLOQUEADO, 0) = %2")
+                                                .arg(idList(sample(count * 3)))
+                                                .arg(block ? 0 : 1));
+        labels.resize(std::min(labels.size(), qsizetype(count)));
+        for (qint64 id : sample(int(rng_.bounded(4))))
             if (!labels.contains(id))
                 labels << id;
-        }
         return block ? plant_.block(labels, tag(), QStringLiteral("Bloqueio de carga"))
                      : plant_.unblock(labels, parecer);
     }
     case ReleaseRecords: {
-        const QVector<qint64> records =
-            pick(openRecords.arg(ownRecords(), QStringLiteral("%1")),
-                 1 + int(rng_.bounded(3)));
+        const QVector<qint64> records = openRecords(1 + int(rng_.bounded(3)));
         if (records.isEmpty())
             return 0;
         return plant_.releaseRecords(records, parecer);
     }
     case ReleaseRecord: {
-        const QVector<qint64> records =
-            pick(openRecords.arg(ownRecords(), QStringLiteral("%1")), 1);
+        const QVector<qint64> records = openRecords(1);
         if (records.isEmpty())
             return 0;
         return plant_.releaseRecord(records.first(), parecer);
     }
     case ReleaseReturn: {
         // A return's record and some of the labels still held under it, as ticked in its detail.
-        const QVector<qint64> records = pick(
+        const QVector<qint64> records = plant_.ids(
             QStringLiteral("SELECT B.ID_BLOQUEIO_LOTE_ENTRADA FROM QUARN_PCP.BLOQUEIO_LOTE_ENTRADA B"
                            " WHERE B.ID_BOLETIM_OCORRENCIA_DEV IS NOT NULL AND B.CODIGO_EMPRESA = :EMPRESA AND %1"
                            " AND EXISTS (SELECT 1 FROM QUARN_PCP.V_HIST_BLOQUEIO_LOTE_ENTRADA V"
                            " JOIN QUARN_PCP.LOTE_ENTRADA L ON L.ID_LOTE_ENTRADA = V.ID_LOTE_ENTRADA"
                            " WHERE V.ID_BLOQUEIO_LOTE_ENTRADA = B.ID_BLOQUEIO_LOTE_ENTRADA AND L.BLOQUEADO = 1)"
                            " ORDER BY RANDOM() LIMIT %2")
-                .arg(slice(QStringLiteral("B.ID_BLOQUEIO_LOTE_ENTRADA")), QStringLiteral("%1")),
-            1);
+                .arg(slice(QStringLiteral("B.ID_BLOQUEIO_LOTE_ENTRADA")), QStringLiteral("1")),
+            {{QStringLiteral("EMPRESA"), plant_.company}});
         if (records.isEmpty())
             return 0;
         QVector<qint64> labels;

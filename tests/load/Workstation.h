@@ -46,13 +46,12 @@ private:
     QString slice(const QString& column) const;
     QString ownRecords() const;
     QString tag() const;
-    QVector<qint64> pick(const QString& sql, int count);
+    QVector<qint64> sample(int count);
+    QVector<qint64> openRecords(int count);
 
     LoadPlant& plant_;
     Options options_;
     QRandomGenerator rng_;
     Tally tally_;
-    qint64 poolFrom_ = 0;
-    qint64 poolTo_ = 0;
     QVector<qint64> pool_; // this workstation's share of the pool
 };

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QHash>
+#include <QThread>
 
 #include <cstdio>
 
@@ -48,12 +49,14 @@ QHash<QString, QString> options(const QStringList& args, bool* ok)
 
 void report(const QString& title, const SoakResult& r, bool sqlite)
 {
-    print(QStringLiteral("%1: %2 operations in %3 s, %4 per second; %5 labels changed")
+    print(QStringLiteral("%1: %2 operations in %3 s, %4 per second; %5 labels changed; processors %6% busy (%7 cores)")
               .arg(title)
               .arg(r.operations)
               .arg(r.seconds, 0, 'f', 1)
               .arg(r.operationsPerSecond(), 0, 'f', 1)
-              .arg(r.labelsChanged));
+              .arg(r.labelsChanged)
+              .arg(qRound(r.cpuBusy * 100))
+              .arg(QThread::idealThreadCount()));
     print(QStringLiteral("%1: %2 %3, %4 run again after a conflict; errors %5 (deadlocks %6, other %7); crashes %8")
               .arg(title)
               .arg(sqlite ? QStringLiteral("busy waits") : QStringLiteral("conflicts waited on"))

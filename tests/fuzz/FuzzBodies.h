@@ -10,7 +10,8 @@
 
 namespace engine {
 class Connection;
-}
+class Database;
+} // namespace engine
 
 namespace fuzz {
 
@@ -38,10 +39,14 @@ using FailureHandler = void (*)(const char* what);
 void setFailureHandler(FailureHandler handler);
 
 // The database the bodies that run statements use: an in-memory SQLite one unless a test gives
-// another (the regression test runs them on both backends). The factory is called once per body.
+// another (the regression test runs them on both backends). It opens on first use and stays
+// until the factory changes; database() is a component attached to the same connection.
 using ConnectionFactory = std::unique_ptr<engine::Connection> (*)();
 void setConnectionFactory(ConnectionFactory factory);
 engine::Connection& connection();
+engine::Database& database();
+// Counts the connections opened so far: a body that prepares tables does it once per value.
+int connectionNumber();
 
 } // namespace fuzz
 

@@ -1,6 +1,7 @@
 #include "FuzzBodies.h"
 
 #include <Connection.h>
+#include <Database.h>
 #include <Session.h>
 
 #include <cstdio>
@@ -24,7 +25,17 @@ std::unique_ptr<engine::Connection> inMemorySqlite()
 }
 
 ConnectionFactory connectionFactory = inMemorySqlite;
-std::unique_ptr<engine::Connection> current;
+engine::Connection* current = nullptr; // adopted by the current engine session
+std::unique_ptr<engine::Database> component;
+int opened = 0;
+
+void closeCurrent()
+{
+    component.reset(); // detaching leaves the handle open
+    if (current)
+        engine::Session::current().close(current);
+    current = nullptr;
+}
 
 } // namespace
 
@@ -34,7 +45,7 @@ const std::vector<Target>& targets()
                                           {"dialect", dialect},
                                           {"num-edit", numEdit},
                                           {"lookup-search", lookupSearch, true},
-                                          {"barcode", barcode},
+                                          {"barcode", barcode, true},
                                           {"spreadsheet", spreadsheet}};
     return list;
 }
@@ -52,14 +63,31 @@ void setFailureHandler(FailureHandler handler)
 void setConnectionFactory(ConnectionFactory factory)
 {
     connectionFactory = factory ? factory : inMemorySqlite;
-    current.reset();
+    closeCurrent();
 }
 
 engine::Connection& connection()
 {
-    if (!current)
-        current = connectionFactory();
+    if (!current) {
+        current = engine::Session::current().adopt(connectionFactory());
+        ++opened;
+    }
     return *current;
+}
+
+engine::Database& database()
+{
+    engine::Connection& c = connection();
+    if (!component) {
+        component = std::make_unique<engine::Database>(QStringLiteral("Fuzz"));
+        component->attachHandle(&c);
+    }
+    return *component;
+}
+
+int connectionNumber()
+{
+    return opened;
 }
 
 } // namespace fuzz

@@ -38,7 +38,9 @@ LookupSearch::Filter LookupSearch::filter(const QString& field, const QString& o
     if (like) {
         // What the user typed is searched as typed: % and _ are no wildcards of theirs.
         QString escaped = typed.trimmed();
-        escaped.replace(u'\\', QStringLiteral("\\\\")).replace(u'%', QStringLiteral("\\%")).replace(u'_', QStringLiteral("\\_"));
+        escaped.replace(u'\\', QStringLiteral("\\\\"))
+            .replace(u'%', QStringLiteral("\\%"))
+            .replace(u'_', QStringLiteral("\\_"));
         p = predicate(operador, escaped);
     }
     QString expression;

@@ -53,7 +53,8 @@ void resolved(const QString& code, int start, int count, int setting, int plantL
              {{"I", setting}});
 
     const BarcodeLayouts::Extraction got = BarcodeLayouts(database()).labelNumber(code, 1);
-    const BarcodeLayouts::Extraction cut = BarcodeLayouts::extract(code, start, count + (setting == 1 ? plantLength : 0));
+    const BarcodeLayouts::Extraction cut =
+        BarcodeLayouts::extract(code, start, count + (setting == 1 ? plantLength : 0));
     FUZZ_CHECK(got.numeroCaixa == cut.numeroCaixa);
     FUZZ_CHECK(got.valid == cut.valid);
 }

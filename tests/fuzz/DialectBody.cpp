@@ -21,8 +21,8 @@ void dialect(QByteArrayView input)
             if (t.kind != engine::SqlToken::Param || t.inComment)
                 continue;
             qsizetype index = 0;
-            while (index < r.params.size() && engine::SqlText::normalizedName(r.params[index]) !=
-                                                    engine::SqlText::normalizedName(t.text))
+            while (index < r.params.size() &&
+                   engine::SqlText::normalizedName(r.params[index]) != engine::SqlText::normalizedName(t.text))
                 ++index;
             FUZZ_CHECK(index < r.params.size());
             const QString placeholder = mark + QString::number(index + 1);

@@ -50,5 +50,4 @@ int connectionNumber();
 
 } // namespace fuzz
 
-#define FUZZ_CHECK(cond)                                                                                               \
-    ((cond) ? void() : fuzz::fail(#cond " (" __FILE__ ":" QT_STRINGIFY(__LINE__) ")"))
+#define FUZZ_CHECK(cond) ((cond) ? void() : fuzz::fail(#cond " (" __FILE__ ":" QT_STRINGIFY(__LINE__) ")"))

@@ -41,12 +41,9 @@ void closeCurrent()
 
 const std::vector<Target>& targets()
 {
-    static const std::vector<Target> list{{"sql-text", sqlText},
-                                          {"dialect", dialect},
-                                          {"num-edit", numEdit},
-                                          {"lookup-search", lookupSearch, true},
-                                          {"barcode", barcode, true},
-                                          {"spreadsheet", spreadsheet}};
+    static const std::vector<Target> list{{"sql-text", sqlText},      {"dialect", dialect},
+                                          {"num-edit", numEdit},      {"lookup-search", lookupSearch, true},
+                                          {"barcode", barcode, true}, {"spreadsheet", spreadsheet}};
     return list;
 }
 

@@ -21,7 +21,9 @@ bool finds(const QString& field, const QString& value, const LookupSearch::Filte
     engine::Connection& c = connection();
     const QStringList lines{QStringLiteral("SELECT * FROM ("),
                             QStringLiteral("SELECT CAST(:Texto AS VARCHAR(4000)) AS ") + LookupSearch::quoted(field),
-                            QStringLiteral(") PESQUISA"), QStringLiteral("/* Clausula WHERE */"), f.where,
+                            QStringLiteral(") PESQUISA"),
+                            QStringLiteral("/* Clausula WHERE */"),
+                            f.where,
                             QStringLiteral("/* Clausula ORDER BY */")};
     const engine::SqlText text(lines.join(u'\n'));
     // Neither the field nor the typed text may add a parameter or hide the filter's one.

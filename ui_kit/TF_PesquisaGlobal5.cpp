@@ -2,6 +2,7 @@
 
 #include "EventGuard.h"
 #include "LookupRowsModel.h"
+#include "LookupSearch.h"
 #include "TypedText.h"
 
 #include <QAction>
@@ -25,13 +26,6 @@ namespace {
 
 const QString whereMarker = QStringLiteral("/* Clausula WHERE */");
 const QString orderMarker = QStringLiteral("/* Clausula ORDER BY */");
-
-// Texts compared with LIKE or in a changed case must be texts on every backend:
-// a numeric or date column is converted first.
-QString asText(const QString& column)
-{
-    return QStringLiteral("CAST(%1 AS VARCHAR(4000))").arg(column);
-}
 
 class WaitCursor
 {
@@ -199,20 +193,13 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* parent) : QDialog(parent)
 
 TF_PesquisaGlobal5::Predicate TF_PesquisaGlobal5::Predicado(const QString& operador, const QString& valor)
 {
-    const QString v = valor.trimmed();
-    if (operador == QLatin1String("Contendo"))
-        return {QStringLiteral("LIKE"), u'%' + v + u'%'};
-    if (operador == QLatin1String("Iniciado"))
-        return {QStringLiteral("LIKE"), v + u'%'};
-    if (operador == QLatin1String("Finalizado"))
-        return {QStringLiteral("LIKE"), u'%' + v};
-    return {operador, v};
+    const LookupSearch::Predicate p = LookupSearch::predicate(operador, valor);
+    return {p.comparison, p.value};
 }
 
 QString TF_PesquisaGlobal5::quoted(const QString& name)
 {
-    QString n = name;
-    return u'"' + n.replace(u'"', QStringLiteral("\"\"")) + u'"';
+    return LookupSearch::quoted(name);
 }
 
 qsizetype TF_PesquisaGlobal5::markerLine(const QString& marker) const
@@ -305,30 +292,13 @@ void TF_PesquisaGlobal5::B_LocalizaClick()
     const qsizetype at = where >= 0 ? where : markerLine(orderMarker);
     lines_.insert(at, whereMarker);
 
-    const QString column = quoted(ComboBox1->currentText());
-    const QString typed = Word_Search->text();
-    Predicate p = Predicado(ComboBox2->currentText(), typed);
-    const bool like = p.comparison == QLatin1String("LIKE");
-    if (like) {
-        // What the user typed is searched as typed: % and _ are no wildcards of theirs.
-        QString escaped = typed.trimmed();
-        escaped.replace(u'\\', QStringLiteral("\\\\")).replace(u'%', QStringLiteral("\\%")).replace(u'_', QStringLiteral("\\_"));
-        p = Predicado(ComboBox2->currentText(), escaped);
-    }
-    QString expression;
-    QString value = p.value;
-    if (RadioMaiuscula->isChecked()) {
-        expression = QStringLiteral("Upper(%1)").arg(asText(column));
-        value = value.toUpper();
-    } else if (RadioMinuscula->isChecked()) {
-        expression = QStringLiteral("Lower(%1)").arg(asText(column));
-        value = value.toLower();
-    } else {
-        expression = like ? asText(column) : column;
-    }
-    lines_.insert(at + 1, QStringLiteral("WHERE %1 %2 :ValorPesquisa%3")
-                              .arg(expression, p.comparison, like ? QStringLiteral(" ESCAPE '\\'") : QString()));
-    openQuery(value);
+    const LookupSearch::Case mode = RadioMaiuscula->isChecked()   ? LookupSearch::Case::Upper
+                                    : RadioMinuscula->isChecked() ? LookupSearch::Case::Lower
+                                                                  : LookupSearch::Case::AsTyped;
+    const LookupSearch::Filter f =
+        LookupSearch::filter(ComboBox1->currentText(), ComboBox2->currentText(), Word_Search->text(), mode);
+    lines_.insert(at + 1, f.where);
+    openQuery(f.value);
 
     const int count = rows_->rowCount();
     if (count == 1)

@@ -1,5 +1,7 @@
 #include "TNumEdit.h"
 
+#include "NumberText.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
@@ -7,9 +9,6 @@
 #include <QPainter>
 #include <QStyleOptionFrame>
 #include <QTimer>
-
-#include <cmath>
-#include <cstdio>
 
 namespace {
 
@@ -32,20 +31,7 @@ TNumEdit::TNumEdit(QWidget* parent) : QLineEdit(parent)
 
 long double TNumEdit::parse(const QString& text, QChar sep)
 {
-    QString acc = QStringLiteral("0");
-    bool hasSep = false;
-    for (QChar c : text) {
-        if (c >= u'0' && c <= u'9') {
-            acc += c;
-        } else if (c == sep && !hasSep) {
-            acc += u'.';
-            hasSep = true;
-        }
-    }
-    long double v = strtold(acc.toLatin1().constData(), nullptr);
-    if (acc != QLatin1String("0") && !text.isEmpty() && text.at(0) == u'-')
-        v = -v;
-    return v;
+    return NumberText::parse(text, sep);
 }
 
 long double TNumEdit::value() const
@@ -57,26 +43,12 @@ long double TNumEdit::value() const
 
 QString TNumEdit::fixedText(long double v) const
 {
-    char buf[128];
-    snprintf(buf, sizeof buf, "%.*Lf", decimals_, v);
-    QString s = QString::fromLatin1(buf);
-    if (s.startsWith(u'-') && parse(s, u'.') == 0)
-        s.remove(0, 1); // no "-0"
-    return s.replace(u'.', decimalSeparator());
+    return NumberText::fixed(v, decimals_, decimalSeparator());
 }
 
 QString TNumEdit::numberText(long double v) const
 {
-    const QString fixed = fixedText(v);
-    const QChar sep = decimalSeparator();
-    const bool negative = fixed.startsWith(u'-');
-    QString digits = negative ? fixed.mid(1) : fixed;
-    const qsizetype point = digits.indexOf(sep);
-    QString intPart = point < 0 ? digits : digits.left(point);
-    const QString rest = point < 0 ? QString() : digits.mid(point);
-    for (qsizetype i = intPart.size() - 3; i > 0; i -= 3)
-        intPart.insert(i, groupSeparator());
-    return (negative ? QStringLiteral("-") : QString()) + intPart + rest;
+    return NumberText::grouped(v, decimals_, decimalSeparator(), groupSeparator());
 }
 
 void TNumEdit::setValue(long double v)

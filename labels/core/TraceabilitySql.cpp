@@ -125,7 +125,7 @@ void bindTraceability(engine::Query& query, double idLoteEntrada, const QDateTim
 {
     query.setParam(QStringLiteral("id_lote_entrada"), labelId(idLoteEntrada));
     const QDate day = dataAbate.date();
-    const QVariant none(QMetaType(QMetaType::QDate));
+    const QVariant none{QMetaType(QMetaType::QDate)};
     query.setParam(QStringLiteral("data_abate"), day.isValid() ? QVariant(day) : none);
     query.setParam(QStringLiteral("data_abate_fim"), day.isValid() ? QVariant(day.addDays(1)) : none);
 }

@@ -15,10 +15,12 @@ namespace engine {
 
 namespace {
 
+// Never destroyed: a component that lives as long as the program (a host's global) is destroyed
+// after every static of this library and still takes its name off the list.
 QHash<QString, Database*>& aliases()
 {
-    static QHash<QString, Database*> map;
-    return map;
+    static auto* map = new QHash<QString, Database*>;
+    return *map;
 }
 
 QString savepointName(const QString& name)

@@ -1,6 +1,6 @@
 # shellcheck shell=bash
 # Debian packages the scripts need (build, tests, benchmarks, demo), and their installer.
-# Sourced by scripts/test, scripts/bench and scripts/demo.
+# Sourced by scripts/test, scripts/bench, scripts/demo and scripts/fuzz.
 
 QE_PACKAGES=(
   cmake ninja-build g++ pkg-config
@@ -12,6 +12,8 @@ QE_PACKAGES=(
   python3-openpyxl python3-xlrd poppler-utils libzxing-dev
   fonts-liberation2 fonts-dejavu-core
 )
+# scripts/fuzz adds these: clang and its runtime (libFuzzer, the sanitizers' clang runtime).
+QE_FUZZ_PACKAGES=(clang libclang-rt-dev)
 
 # Installs the packages of QE_PACKAGES that are not installed yet; does nothing when all are.
 qe_install_missing() {

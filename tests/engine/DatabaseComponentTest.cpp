@@ -196,4 +196,15 @@ TEST(DatabaseAlias, unknownAliasAndDuplicateNames)
     EXPECT_THROW(Database("DUP"), DbError);
 }
 
+// A host's program-long component: built before the engine's alias list, so destroyed after it
+// when the program ends. Its destructor must not reach into the freed list (a sanitizer build
+// fails this executable at exit when it does).
+Database programLong;
+
+TEST(DatabaseAlias, componentLivingAsLongAsTheProgramIsNamedAndFound)
+{
+    programLong.setDatabaseName(QStringLiteral("ProgramLong"));
+    EXPECT_EQ(Database::find(QStringLiteral("programlong")), &programLong);
+}
+
 } // namespace

@@ -96,7 +96,7 @@ void HoldTag::paint(QPainter& painter, const QRectF& page, const HoldTagData& ta
     painter.drawRect(mm(4, 4, pageWidthMm - 8, pageHeightMm - 8));
 
     painter.setPen(red);
-    painter.setFont(font(8 * k, true));
+    painter.setFont(font(7.2 * k, true));
     painter.drawText(mm(6, 7, 93, 11), Qt::AlignCenter, QStringLiteral("PRODUTO BLOQUEADO"));
     painter.setFont(font(3.6 * k, true));
     painter.drawText(mm(6, 18, 93, 6), Qt::AlignCenter, QStringLiteral("NÃO MOVIMENTAR  •  NÃO EXPEDIR"));
@@ -120,9 +120,9 @@ void HoldTag::paint(QPainter& painter, const QRectF& page, const HoldTagData& ta
     double y = 40;
     for (const auto& [label, value] : lines) {
         painter.setFont(labelFont);
-        painter.drawText(mm(9, y, 30, 6), Qt::AlignLeft | Qt::AlignVCenter, label + QLatin1Char(':'));
+        painter.drawText(mm(9, y, 33, 6), Qt::AlignLeft | Qt::AlignVCenter, label + QLatin1Char(':'));
         painter.setFont(valueFont);
-        const QRectF valueBox = mm(40, y, 56, 6);
+        const QRectF valueBox = mm(43, y, 53, 6);
         painter.drawText(valueBox, Qt::AlignLeft | Qt::AlignVCenter,
                          QFontMetricsF(valueFont).elidedText(value, Qt::ElideRight, valueBox.width()));
         y += 6.5;

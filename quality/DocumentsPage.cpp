@@ -4,12 +4,16 @@
 #include "DateRangeFilter.h"
 #include "GridColumns.h"
 #include "MaskedDateEdit.h"
+#include "HoldTag.h"
+#include "HoldTagPrinter.h"
 #include "SelectionBar.h"
 #include "TF_BloqueioProducaoDetalheDocumento.h"
 #include "WorkbenchWidgets.h"
 
+#include <Database.h>
 #include <DatabaseRoutines.h>
 #include <DataGrid.h>
+#include <DbError.h>
 #include <DocumentSearch.h>
 #include <EventGuard.h>
 #include <GridSelection.h>
@@ -26,6 +30,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrinter>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -153,6 +158,10 @@ DocumentsPage::DocumentsPage(WorkbenchShell& shell, QWidget* parent) : Workbench
     rv->setContentsMargins(2, 0, 2, 0);
     Spb_DetalhesDocumentosBloqueio = wb::detailsButton(QStringLiteral("Spb_DetalhesDocumentosBloqueio"), right);
     rv->addWidget(Spb_DetalhesDocumentosBloqueio);
+    Spb_ImprimirEtiquetaBloqueio = wb::detailsButton(QStringLiteral("Spb_ImprimirEtiquetaBloqueio"), right);
+    Spb_ImprimirEtiquetaBloqueio->setIcon(QIcon::fromTheme(QStringLiteral("document-print")));
+    Spb_ImprimirEtiquetaBloqueio->setToolTip(QStringLiteral("Imprimir Etiqueta de Bloqueio"));
+    rv->addWidget(Spb_ImprimirEtiquetaBloqueio);
     rv->addStretch(1);
     gridRow->addWidget(right);
     v->addLayout(gridRow, 1);
@@ -185,6 +194,8 @@ DocumentsPage::DocumentsPage(WorkbenchShell& shell, QWidget* parent) : Workbench
             slot([](DocumentsPage* p) { p->SpeedButton4Click(); }));
     connect(Spb_DetalhesDocumentosBloqueio, &QToolButton::clicked, this,
             slot([](DocumentsPage* p) { p->Spb_DetalhesDocumentosBloqueioClick(); }));
+    connect(Spb_ImprimirEtiquetaBloqueio, &QToolButton::clicked, this,
+            slot([](DocumentsPage* p) { p->Spb_ImprimirEtiquetaBloqueioClick(); }));
     connect(Grid_DocumentosBloqueados, &ui::DataGrid::tickChanged, this,
             slot([](DocumentsPage* p) { p->updateTotals(); }));
 }
@@ -268,12 +279,14 @@ void DocumentsPage::Qr_Bloqueio_Lote_EntradaAfterOpen()
     s.bloquear = rows && !Grid_DocumentosBloqueados->currentValue(QStringLiteral("DATA_DESBLOQUEIO")).isNull();
     s.desbloquear = rows && !Grid_DocumentosBloqueados->currentValue(QStringLiteral("DATA_BLOQUEIO")).isNull();
     Spb_DetalhesDocumentosBloqueio->setEnabled(rows);
+    Spb_ImprimirEtiquetaBloqueio->setEnabled(rows);
     setToolbarState(s);
 }
 
 void DocumentsPage::Qr_Bloqueio_Lote_EntradaAfterClose()
 {
     Spb_DetalhesDocumentosBloqueio->setEnabled(false);
+    Spb_ImprimirEtiquetaBloqueio->setEnabled(false);
     selectionBar->showTotals({});
     setToolbarState({});
 }
@@ -421,6 +434,28 @@ QString DocumentsPage::currentDocument() const
 void DocumentsPage::SpeedButton4Click()
 {
     exportGrid();
+}
+
+void DocumentsPage::Spb_ImprimirEtiquetaBloqueioClick()
+{
+    if (!Grid_DocumentosBloqueados->hasRows())
+        return;
+    QList<qint64> records;
+    for (qint64 id : tickedIds())
+        records << id;
+    if (records.isEmpty())
+        records << Grid_DocumentosBloqueados->currentValue(QStringLiteral("ID_BLOQUEIO_LOTE_ENTRADA")).toLongLong();
+    engine::Database* db = engine::Database::find(QStringLiteral("Data_Base"));
+    if (!db)
+        throw engine::DbError(QStringLiteral("Database alias Data_Base not found"));
+    const QList<HoldTagData> tags = HoldTag::read(*db, records);
+    if (tags.isEmpty())
+        return;
+    std::unique_ptr<QPrinter> printer = HoldTagPrinter::choose(this);
+    if (!printer)
+        return;
+    printer->setDocName(QStringLiteral("Etiquetas de Bloqueio"));
+    HoldTag::print(*printer, tags);
 }
 
 void DocumentsPage::Spb_DetalhesDocumentosBloqueioClick()

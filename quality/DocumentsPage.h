@@ -53,6 +53,8 @@ public:
     void MarcarDocumentos(int modo);
     void SpeedButton4Click();
     void Spb_DetalhesDocumentosBloqueioClick();
+    // Prints a hold tag per ticked record, or for the current row when none is ticked.
+    void Spb_ImprimirEtiquetaBloqueioClick();
 
     DateRangeFilter* dataBloqueio = nullptr;
     QCheckBox* CkB_DataBloqueio = nullptr;
@@ -70,6 +72,7 @@ public:
     QLineEdit* Edt_Documento = nullptr;
     ui::DataGrid* Grid_DocumentosBloqueados = nullptr;
     QToolButton* Spb_DetalhesDocumentosBloqueio = nullptr;
+    QToolButton* Spb_ImprimirEtiquetaBloqueio = nullptr;
     SelectionBar* selectionBar = nullptr;
 
     engine::Query Qr_Bloqueio_Lote_Entrada{QStringLiteral("Data_Base")};

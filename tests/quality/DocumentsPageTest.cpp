@@ -6,6 +6,7 @@
 #include <DataGrid.h>
 #include <DocumentsPage.h>
 #include <GridFooter.h>
+#include <HoldTagPrinter.h>
 #include <MaskedDateEdit.h>
 #include <TF_BloqueioProducaoDetalhe.h>
 #include <TNumEdit.h>
@@ -16,8 +17,11 @@
 #include <QFocusEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPrinter>
+#include <QProcess>
 #include <QTableView>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QToolButton>
 
 #include <functional>
@@ -511,6 +515,46 @@ TEST_P(DocumentsPageTest, toolbarFollowsTheListAndEveryCloseResetsIt)
     EXPECT_EQ(documents(), QStringList());
     EXPECT_EQ(enabledButtons(), QStringList());
     EXPECT_EQ(messages, QStringList());
+}
+
+// The hold tags go to the printer the chooser gives: one per ticked record, or the current row's.
+TEST_P(DocumentsPageTest, holdTagsPrintForTheTickedRecordsOrTheCurrentOne)
+{
+    const qint64 p = record(QStringLiteral("P"), at(day, 8), {10, 20});
+    const qint64 q = record(QStringLiteral("Q"), at(day, 9), {5});
+    const qint64 r = record(QStringLiteral("R"), at(day, 10), {7});
+    form();
+    openPage();
+    ASSERT_EQ(documents(), (QStringList{"P", "Q", "R"}));
+    ASSERT_TRUE(w<QWidget>("Spb_ImprimirEtiquetaBloqueio")->isEnabled());
+
+    QTemporaryDir dir;
+    int printed = 0;
+    HoldTagPrinter::setChooser([&](QWidget*) {
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(dir.filePath(QStringLiteral("tags%1.pdf").arg(++printed)));
+        return printer;
+    });
+    auto pages = [&] {
+        QProcess t;
+        t.start(QStringLiteral("pdftotext"), {dir.filePath(QStringLiteral("tags%1.pdf").arg(printed)), "-"});
+        t.waitForFinished(60000);
+        QStringList out;
+        for (const QString& page : QString::fromUtf8(t.readAllStandardOutput()).split(u'\f', Qt::SkipEmptyParts)) {
+            const qsizetype at = page.indexOf(QStringLiteral("Bloqueio Nº "));
+            if (at >= 0)
+                out << page.mid(at).section(u'\n', 0, 0).trimmed();
+        }
+        return out;
+    };
+    click("Spb_ImprimirEtiquetaBloqueio");
+    EXPECT_EQ(pages(), QStringList{QStringLiteral("Bloqueio Nº %1").arg(p)});
+    tickRow(1);
+    tickRow(2);
+    click("Spb_ImprimirEtiquetaBloqueio");
+    EXPECT_EQ(pages(), (QStringList{QStringLiteral("Bloqueio Nº %1").arg(q), QStringLiteral("Bloqueio Nº %1").arg(r)}));
+    HoldTagPrinter::setChooser({});
 }
 
 TEST_P(DocumentsPageTest, selectionBarTotalsCountEachRecordsLabels)

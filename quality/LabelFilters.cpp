@@ -2,8 +2,11 @@
 
 #include "CodeField.h"
 #include "DateRangeFilter.h"
+#include "HoldTag.h"
 #include "MaskedDateEdit.h"
 #include "RadioGroup.h"
+#include "TF_BloqueioProducaoDetalheDevolucao.h"
+#include "TF_BloqueioProducaoDetalheDocumento.h"
 #include "WorkbenchPage.h"
 #include "WorkbenchWidgets.h"
 
@@ -349,10 +352,37 @@ void LabelFilters::lblMostrarRastreioOrigemClick()
     }
 }
 
+// A hold tag's code read into the label field opens its block record's detail.
+bool LabelFilters::openScannedHoldTag()
+{
+    const std::optional<qint64> record = HoldTag::recordOf(edtEtiqueta->text());
+    if (!record)
+        return false;
+    edtEtiqueta->clear();
+    engine::Query q;
+    q.setSql(QStringLiteral("SELECT ID_BOLETIM_OCORRENCIA_DEV FROM QUARN_PCP.BLOQUEIO_LOTE_ENTRADA"
+                            " WHERE ID_BLOQUEIO_LOTE_ENTRADA = :R"));
+    q.setParam(QStringLiteral("R"), *record);
+    q.open();
+    if (q.eof()) {
+        ui::warning(QStringLiteral("ATENÇÃO! Bloqueio %1 não localizado. Por favor verifique.").arg(*record), this);
+        return true;
+    }
+    const bool fromReturn = !q.value(0).isNull();
+    q.close();
+    const int result = fromReturn ? TF_BloqueioProducaoDetalheDevolucao::openForRecord(this, *record)
+                                  : TF_BloqueioProducaoDetalheDocumento::openForRecord(this, *record);
+    if (result == QDialog::Accepted)
+        shell_.searchAgain();
+    return true;
+}
+
 void LabelFilters::edtEtiquetaExit()
 {
     const auto reset = qScopeGuard([this] { vExecutandoOnExit = false; });
     ui::requireTypedText(edtEtiqueta, edtEtiqueta->text(), QStringLiteral("Etiqueta"), 0, this);
+    if (openScannedHoldTag())
+        return;
     const labelsearch::LabelHit hit = labelsearch::findLabel(edtEtiqueta->text());
     const qint64 pallet = labelsearch::palletOf(edtEtiqueta->text());
     const bool isPallet = edtEtiqueta->text().trimmed().startsWith(u'P');

@@ -49,6 +49,7 @@ public:
     void edtKeyDownF3(const QString& base);
     void edtOrigemExit(const QString& base);
     void edtEtiquetaExit();
+    bool openScannedHoldTag();
     void ckbDataClick(DateRangeFilter* range);
     void ckbEtiquetaClick();
     void ckbxListarSomenteProdSemLinhaClick();

@@ -1,10 +1,13 @@
 #include "LabelBuilderFixture.h"
+#include "UiTestHelpers.h"
 
 #include <DataGrid.h>
+#include <HoldTag.h>
 #include <MaskedDateEdit.h>
 #include <TNumEdit.h>
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QTabWidget>
 #include <QToolButton>
 #include <RadioGroup.h>
@@ -395,6 +398,31 @@ TEST_P(LabelSearch, labelFieldFillsTheFiltersAndListsTheLabel)
     EXPECT_EQ(w<TNumEdit>("edtProduto")->value(), 0);
     EXPECT_EQ(text("lblEmpresa"), QStringLiteral("<Todas>"));
     EXPECT_TRUE(w<QLineEdit>("edtEtiqueta")->text().isEmpty());
+}
+
+// The code printed on a hold tag, read into the label field, opens that record's detail.
+TEST_P(LabelSearch, aHoldTagsCodeInTheLabelFieldOpensItsRecord)
+{
+    LabelPlant::Block held;
+    held.labels << plant->label();
+    held.documento = QStringLiteral("LAUDO 55");
+    const qint64 record = plant->block(held);
+    form();
+    tick("ckbEtiqueta");
+    QString opened;
+    whenModalShown([&](QWidget* modal) {
+        opened = QString::fromLatin1(modal->metaObject()->className()) + QLatin1Char(' ') +
+                 modal->findChild<QLineEdit*>(QStringLiteral("Edt_NumeroDocumento"))->text();
+        modal->close();
+    });
+    type("edtEtiqueta", HoldTag::code(record));
+    EXPECT_EQ(opened, QStringLiteral("TF_BloqueioProducaoDetalheDocumento LAUDO 55"));
+    EXPECT_TRUE(w<QLineEdit>("edtEtiqueta")->text().isEmpty());
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+
+    type("edtEtiqueta", HoldTag::code(record + 100));
+    EXPECT_EQ(messages, QStringList{QStringLiteral("ATENÇÃO! Bloqueio %1 não localizado. Por favor verifique.")
+                                        .arg(record + 100)});
 }
 
 TEST_P(LabelSearch, palletInTheLabelFieldListsThePalletThenClearsIt)

@@ -31,6 +31,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
+#include <QStyle>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -159,7 +160,8 @@ DocumentsPage::DocumentsPage(WorkbenchShell& shell, QWidget* parent) : Workbench
     Spb_DetalhesDocumentosBloqueio = wb::detailsButton(QStringLiteral("Spb_DetalhesDocumentosBloqueio"), right);
     rv->addWidget(Spb_DetalhesDocumentosBloqueio);
     Spb_ImprimirEtiquetaBloqueio = wb::detailsButton(QStringLiteral("Spb_ImprimirEtiquetaBloqueio"), right);
-    Spb_ImprimirEtiquetaBloqueio->setIcon(QIcon::fromTheme(QStringLiteral("document-print")));
+    Spb_ImprimirEtiquetaBloqueio->setIcon(
+        QIcon::fromTheme(QStringLiteral("document-print"), style()->standardIcon(QStyle::SP_FileIcon)));
     Spb_ImprimirEtiquetaBloqueio->setToolTip(QStringLiteral("Imprimir Etiqueta de Bloqueio"));
     rv->addWidget(Spb_ImprimirEtiquetaBloqueio);
     rv->addStretch(1);

@@ -8,6 +8,7 @@
 #include <DatabaseRoutines.h>
 #include <EventGuard.h>
 #include <GridFormat.h>
+#include <Gs1Code.h>
 #include <LabelInquirySql.h>
 #include <TF_ImpressaoEtiquetasMensagem.h>
 #include <TypedText.h>
@@ -347,11 +348,21 @@ void TF_ConsultaEtiqueta::ProcessarLeitura()
     engine::Database* db = engine::Database::find(QStringLiteral("Data_Base"));
     if (!db)
         throw engine::DbError(QStringLiteral("Database alias Data_Base not found"));
-    const BarcodeLayouts::Extraction found = BarcodeLayouts(*db).labelNumber(DadosEntrada.trimmed(), ObterEmpresaAtual());
-    numero_caixa = found.numeroCaixa;
-    if (!found.valid) {
-        alert(QStringLiteral("Código de barra inválido !"));
-        return; // the label on display stays
+    if (Gs1Code::looksLikeGs1(DadosEntrada)) {
+        // A GS1-128 box label names the plant's number in its serial (21); the plant's own layouts
+        // are for its own codes.
+        const std::optional<QString> numero = gs1LabelNumber(DadosEntrada);
+        if (!numero)
+            return; // the label on display stays
+        numero_caixa = *numero;
+    } else {
+        const BarcodeLayouts::Extraction found =
+            BarcodeLayouts(*db).labelNumber(DadosEntrada.trimmed(), ObterEmpresaAtual());
+        numero_caixa = found.numeroCaixa;
+        if (!found.valid) {
+            alert(QStringLiteral("Código de barra inválido !"));
+            return; // the label on display stays
+        }
     }
     edtCodBar->setText(numero_caixa);
     openLabel(numero_caixa.trimmed());
@@ -363,6 +374,20 @@ void TF_ConsultaEtiqueta::ProcessarLeitura()
     }
     SinalizarSucesso();
     edtCodBar->selectAll();
+}
+
+std::optional<QString> TF_ConsultaEtiqueta::gs1LabelNumber(const QString& scan)
+{
+    const Gs1Code code = Gs1Code::parse(scan);
+    if (!code.ok()) {
+        alert(code.error());
+        return std::nullopt;
+    }
+    if (!code.serial()) {
+        alert(QStringLiteral("Código GS1-128 sem o número da etiqueta (21)."));
+        return std::nullopt;
+    }
+    return code.serial();
 }
 
 void TF_ConsultaEtiqueta::SinalizarSucesso()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "HistoryCardModel.h"
 
 #include <BarcodeLayouts.h>
@@ -76,6 +78,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The plant's label number a GS1-128 scan carries; empty (after the alert) when it carries none.
+    std::optional<QString> gs1LabelNumber(const QString& scan);
     void FormShow();
     // The look of query mode: the code field read-only, no manual entry, no "Localizar".
     void showQueryMode();

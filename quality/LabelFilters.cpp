@@ -12,6 +12,7 @@
 
 #include <DatabaseRoutines.h>
 #include <EventGuard.h>
+#include <Gs1Code.h>
 #include <Messages.h>
 #include <ModuleError.h>
 #include <Query.h>
@@ -377,12 +378,31 @@ bool LabelFilters::openScannedHoldTag()
     return true;
 }
 
+// A GS1-128 box label read into the field leaves the plant's label number of its serial (21);
+// a faulty scan is named and searches nothing.
+void LabelFilters::takeGs1LabelNumber()
+{
+    if (!Gs1Code::looksLikeGs1(edtEtiqueta->text()))
+        return;
+    const Gs1Code code = Gs1Code::parse(edtEtiqueta->text());
+    const QString fault = !code.ok()        ? code.error()
+                          : !code.serial() ? QStringLiteral("Código GS1-128 sem o número da etiqueta (21).")
+                                           : QString();
+    if (!fault.isEmpty()) {
+        edtEtiqueta->clear();
+        ui::warning(fault, this);
+        throw ui::Abort();
+    }
+    edtEtiqueta->setText(*code.serial());
+}
+
 void LabelFilters::edtEtiquetaExit()
 {
     const auto reset = qScopeGuard([this] { vExecutandoOnExit = false; });
     ui::requireTypedText(edtEtiqueta, edtEtiqueta->text(), QStringLiteral("Etiqueta"), 0, this);
     if (openScannedHoldTag())
         return;
+    takeGs1LabelNumber();
     const labelsearch::LabelHit hit = labelsearch::findLabel(edtEtiqueta->text());
     const qint64 pallet = labelsearch::palletOf(edtEtiqueta->text());
     const bool isPallet = edtEtiqueta->text().trimmed().startsWith(u'P');

@@ -50,6 +50,7 @@ public:
     void edtOrigemExit(const QString& base);
     void edtEtiquetaExit();
     bool openScannedHoldTag();
+    void takeGs1LabelNumber();
     void ckbDataClick(DateRangeFilter* range);
     void ckbEtiquetaClick();
     void ckbxListarSomenteProdSemLinhaClick();

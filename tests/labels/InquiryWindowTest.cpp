@@ -285,6 +285,38 @@ TEST_P(InquiryWindowTest, codesResolveThroughTheLayoutOfTheirLength)
     }
 }
 
+// A GS1-128 box label names the plant's number in its serial (21), whatever the plant's layouts;
+// a faulty scan is named and the label on display stays.
+TEST_P(InquiryWindowTest, gs1ScansResolveByTheirSerial)
+{
+    producedLabel(QStringLiteral("0000001234"));
+    layout(14, {{"NUMERO_CAIXA", 6, 10}});
+    const struct
+    {
+        const char* name;
+        QString scan;
+        const char* shown;
+        const char* alert;
+    } cases[] = {
+        {"raw with prefix", QStringLiteral("]C10107891234567895") + "3103012345" + "210000001234", "0000001234", ""},
+        {"human readable", QStringLiteral("(01)07891234567895(21)0000001234"), "0000001234", ""},
+        {"bad check digit", QStringLiteral("(01)07891234567896(21)0000001234"), "0000001234",
+         "Código GS1-128 inválido: dígito verificador do GTIN (01) incorreto."},
+        {"no serial", QStringLiteral("(01)07891234567895(10)L1"), "0000001234",
+         "Código GS1-128 sem o número da etiqueta (21)."},
+        {"serial of no box", QStringLiteral("(21)0000009999"), "", "Caixa não localizada !"},
+    };
+    TF_ConsultaEtiqueta& f = show(QStringLiteral("0000001234"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        alerts.clear();
+        f.DadosEntrada = c.scan;
+        f.ProcessarLeitura();
+        EXPECT_EQ(alerts.join('|'), QString::fromUtf8(c.alert));
+        EXPECT_EQ(f.label().value("NUMERO_CAIXA").toString(), QString::fromLatin1(c.shown));
+    }
+}
+
 TEST_P(InquiryWindowTest, anInvalidCodeKeepsTheLabelAndAMissingBoxEmptiesTheWindow)
 {
     producedLabel(QStringLiteral("0000001234"), QStringLiteral("RUA A - 01"));

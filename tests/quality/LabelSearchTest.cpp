@@ -425,6 +425,27 @@ TEST_P(LabelSearch, aHoldTagsCodeInTheLabelFieldOpensItsRecord)
                                         .arg(record + 100)});
 }
 
+// A GS1-128 box label read into the field searches the label its serial (21) names; a faulty scan
+// is named, clears the field and searches nothing.
+TEST_P(LabelSearch, gs1ScansInTheLabelFieldSearchTheirSerial)
+{
+    Label box;
+    box.numero = QStringLiteral("7890001");
+    const qint64 a = plant->label(box);
+    form();
+    tick("ckbEtiqueta");
+    type("edtEtiqueta", QStringLiteral("(01)07891234567895(21)7890001"));
+    EXPECT_EQ(column("ID_LOTE_ENTRADA"), QStringList{QString::number(a)});
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+
+    click("B_LimparFiltro");
+    tick("ckbEtiqueta");
+    type("edtEtiqueta", QStringLiteral("(01)07891234567896(21)7890001"));
+    EXPECT_EQ(messages,
+              QStringList{QStringLiteral("Código GS1-128 inválido: dígito verificador do GTIN (01) incorreto.")});
+    EXPECT_TRUE(w<QLineEdit>("edtEtiqueta")->text().isEmpty());
+}
+
 TEST_P(LabelSearch, palletInTheLabelFieldListsThePalletThenClearsIt)
 {
     Label onPallet;

@@ -18,6 +18,8 @@ int zintType(BarcodePainter::Symbology s)
     switch (s) {
     case BarcodePainter::Symbology::Code128:
         return BARCODE_CODE128;
+    case BarcodePainter::Symbology::Gs1_128:
+        return BARCODE_GS1_128;
     case BarcodePainter::Symbology::QrCode:
         return BARCODE_QRCODE;
     case BarcodePainter::Symbology::DataMatrix:
@@ -36,14 +38,14 @@ bool BarcodePainter::paint(QPainter& painter, const QRectF& box, Symbology symbo
         return false;
     symbol->symbology = zintType(symbology);
     symbol->show_hrt = withText ? 1 : 0;
-    symbol->input_mode = UNICODE_MODE;
+    symbol->input_mode = symbology == Symbology::Gs1_128 ? GS1_MODE : UNICODE_MODE;
     const QByteArray utf8 = data.toUtf8();
     const int rc = ZBarcode_Encode_and_Buffer_Vector(symbol.get(), reinterpret_cast<const unsigned char*>(utf8.constData()),
                                                      int(utf8.size()), 0);
     if (rc >= ZINT_ERROR || !symbol->vector)
         return false;
     const zint_vector& v = *symbol->vector;
-    const bool twoD = symbology != Symbology::Code128;
+    const bool twoD = symbology == Symbology::QrCode || symbology == Symbology::DataMatrix;
     double sx = box.width() / v.width, sy = box.height() / v.height;
     if (twoD)
         sx = sy = std::min(sx, sy);

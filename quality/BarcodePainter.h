@@ -9,7 +9,8 @@ class QPainter;
 class BarcodePainter
 {
 public:
-    enum class Symbology { Code128, QrCode, DataMatrix };
+    // Gs1_128 takes its data with the identifiers in square brackets: "[01]07891234567895[21]77".
+    enum class Symbology { Code128, Gs1_128, QrCode, DataMatrix };
 
     // Fits the symbol into `box`, keeping its proportions for 2D symbols; a Code 128 fills the
     // box's width and height, its human-readable text under the bars when `withText`.

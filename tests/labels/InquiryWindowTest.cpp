@@ -3,6 +3,7 @@
 
 #include <DataGrid.h>
 #include <HistoryCardModel.h>
+#include <BarcodePainter.h>
 #include <TF_ConsultaEtiqueta.h>
 #include <TF_ConsultaEtiquetaEnderecamento.h>
 #include <TF_ImpressaoEtiquetasMensagem.h>
@@ -17,7 +18,12 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QImage>
+#include <QPainter>
 #include <QToolButton>
+
+#define ZX_USE_UTF8
+#include <ZXing/ReadBarcode.h>
 
 #include <memory>
 
@@ -313,6 +319,51 @@ TEST_P(InquiryWindowTest, gs1ScansResolveByTheirSerial)
         f.DadosEntrada = c.scan;
         f.ProcessarLeitura();
         EXPECT_EQ(alerts.join('|'), QString::fromUtf8(c.alert));
+        EXPECT_EQ(f.label().value("NUMERO_CAIXA").toString(), QString::fromLatin1(c.shown));
+    }
+}
+
+// What a scanner sends for a GS1-128 symbol that libzint drew: a real decoder's reading, its
+// symbology identifier first and the group separators kept.
+QString scanOf(const QString& bracketed)
+{
+    QImage image(1400, 300, QImage::Format_Grayscale8);
+    image.fill(Qt::white);
+    {
+        QPainter p(&image);
+        if (!BarcodePainter::paint(p, QRectF(50, 30, 1300, 240), BarcodePainter::Symbology::Gs1_128, bracketed))
+            return QStringLiteral("<not encoded>");
+    }
+    ZXing::DecodeHints hints;
+    hints.setFormats(ZXing::BarcodeFormat::Code128);
+    const ZXing::ImageView view(image.constBits(), image.width(), image.height(), ZXing::ImageFormat::Lum,
+                                int(image.bytesPerLine()));
+    const ZXing::Result r = ZXing::ReadBarcode(view, hints);
+    return r.isValid() ? QString::fromStdString(r.symbologyIdentifier() + r.text()) : QStringLiteral("<not decoded>");
+}
+
+TEST_P(InquiryWindowTest, gs1SymbolsDrawnAndDecodedResolveToTheirLabel)
+{
+    producedLabel(QStringLiteral("0000001234"));
+    producedLabel(QStringLiteral("L-77"));
+    const struct
+    {
+        const char* data;
+        const char* shown;
+    } cases[] = {
+        {"[01]07891234567895[21]0000001234", "0000001234"},
+        {"[01]07891234567895[10]LOTE9[21]L-77[3103]012345", "L-77"}, // variable fields in the middle
+        {"[00]007898000000000013[21]0000001234", "0000001234"},
+    };
+    TF_ConsultaEtiqueta& f = show(QStringLiteral("0000001234"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.data);
+        const QString scan = scanOf(QString::fromLatin1(c.data));
+        ASSERT_TRUE(scan.startsWith(QLatin1String("]C1"))) << scan.toStdString();
+        alerts.clear();
+        f.DadosEntrada = scan;
+        f.ProcessarLeitura();
+        EXPECT_TRUE(alerts.isEmpty()) << alerts.join('|').toStdString();
         EXPECT_EQ(f.label().value("NUMERO_CAIXA").toString(), QString::fromLatin1(c.shown));
     }
 }

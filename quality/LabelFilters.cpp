@@ -378,22 +378,36 @@ bool LabelFilters::openScannedHoldTag()
     return true;
 }
 
-// A GS1-128 box label read into the field leaves the plant's label number of its serial (21);
-// a faulty scan is named and searches nothing.
+// A GS1-128 label read into the field leaves the plant's label number of its serial (21), or the
+// pallet its SSCC (00) names; a faulty scan is named and searches nothing.
 void LabelFilters::takeGs1LabelNumber()
 {
     if (!Gs1Code::looksLikeGs1(edtEtiqueta->text()))
         return;
     const Gs1Code code = Gs1Code::parse(edtEtiqueta->text());
-    const QString fault = !code.ok()        ? code.error()
-                          : !code.serial() ? QStringLiteral("Código GS1-128 sem o número da etiqueta (21).")
-                                           : QString();
-    if (!fault.isEmpty()) {
+    auto refuse = [this](const QString& fault) {
         edtEtiqueta->clear();
         ui::warning(fault, this);
         throw ui::Abort();
+    };
+    if (!code.ok())
+        refuse(code.error());
+    if (code.serial()) {
+        edtEtiqueta->setText(*code.serial());
+        return;
     }
-    edtEtiqueta->setText(*code.serial());
+    // A pallet's label: its SSCC (00) names the pallet, listed as "P" and its number lists it.
+    if (code.sscc()) {
+        engine::Query q;
+        q.setSql(QStringLiteral("SELECT ID_PALLET FROM QUARN_PCP.PALLET WHERE SSCC = :SSCC"));
+        q.setParam(QStringLiteral("SSCC"), *code.sscc());
+        q.open();
+        if (q.eof())
+            refuse(QStringLiteral("ATENÇÃO! Pallet do SSCC %1 não localizado. Por favor verifique.").arg(*code.sscc()));
+        edtEtiqueta->setText(QStringLiteral("P%1").arg(q.value(0).toLongLong()));
+        return;
+    }
+    refuse(QStringLiteral("Código GS1-128 sem o número da etiqueta (21) nem o SSCC do pallet (00)."));
 }
 
 void LabelFilters::edtEtiquetaExit()

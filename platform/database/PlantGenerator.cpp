@@ -33,6 +33,17 @@ QByteArray text(const char* format, qint64 a, qint64 b = 0)
     return QByteArray(buffer, n);
 }
 
+// A pallet's SSCC: extension 0, the plant's GS1 company prefix 7898000, the pallet id in nine
+// digits and the GS1 check digit.
+QByteArray ssccOf(qint64 pallet)
+{
+    QByteArray digits = text("07898000%09lld", pallet);
+    int sum = 0;
+    for (qsizetype i = digits.size() - 1, w = 3; i >= 0; --i, w = 4 - w)
+        sum += (digits[i] - '0') * int(w);
+    return digits + char('0' + (10 - sum % 10) % 10);
+}
+
 } // namespace
 
 quint64 PlantGenerator::Rng::next()
@@ -288,14 +299,14 @@ void PlantGenerator::writeProduction()
                 }
             }
     end();
-    begin("QUARN_PCP.PALLET", {"ID_PALLET", "DATA_ABERTURA", "SITUACAO", "CODIGO_ALMOXARIFADO"});
+    begin("QUARN_PCP.PALLET", {"ID_PALLET", "DATA_ABERTURA", "SITUACAO", "CODIGO_ALMOXARIFADO", "SSCC"});
     for (qint64 p = 1; p <= pallets_; ++p) {
         const int day = int((p - 1) * 40 * days_ / std::max<qint64>(labels_, 1));
         out_.row({num(p), when(dayStart(std::min(day, days_ - 1)) + 5 * 3600),
                   txt(p % 3 == 0   ? "I"
                       : p % 3 == 1 ? "C"
                                    : "E"),
-                  nul()});
+                  nul(), txt(ssccOf(p))});
     }
     end();
 }

@@ -425,8 +425,8 @@ TEST_P(LabelSearch, aHoldTagsCodeInTheLabelFieldOpensItsRecord)
                                         .arg(record + 100)});
 }
 
-// A GS1-128 box label read into the field searches the label its serial (21) names; a faulty scan
-// is named, clears the field and searches nothing.
+// A GS1-128 label read into the field searches the label its serial (21) names, or the pallet its
+// SSCC (00) names; a faulty scan is named, clears the field and searches nothing.
 TEST_P(LabelSearch, gs1ScansInTheLabelFieldSearchTheirSerial)
 {
     Label box;
@@ -437,6 +437,24 @@ TEST_P(LabelSearch, gs1ScansInTheLabelFieldSearchTheirSerial)
     type("edtEtiqueta", QStringLiteral("(01)07891234567895(21)7890001"));
     EXPECT_EQ(column("ID_LOTE_ENTRADA"), QStringList{QString::number(a)});
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+
+    // A pallet's label names the pallet by its SSCC.
+    Label onPallet;
+    onPallet.pallet = 77;
+    const qint64 b = plant->label(onPallet);
+    plant->exec("UPDATE QUARN_PCP.PALLET SET SSCC = '078980000000000778' WHERE ID_PALLET = 77");
+    click("B_LimparFiltro");
+    tick("ckbEtiqueta");
+    type("edtEtiqueta", QStringLiteral("]C100078980000000000778"));
+    EXPECT_EQ(column("ID_LOTE_ENTRADA"), QStringList{QString::number(b)});
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+
+    click("B_LimparFiltro");
+    tick("ckbEtiqueta");
+    type("edtEtiqueta", QStringLiteral("(00)078980000000000785"));
+    EXPECT_EQ(messages, QStringList{QStringLiteral("ATENÇÃO! Pallet do SSCC 078980000000000785 não localizado. "
+                                                   "Por favor verifique.")});
+    messages.clear();
 
     click("B_LimparFiltro");
     tick("ckbEtiqueta");

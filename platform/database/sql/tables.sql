@@ -169,11 +169,13 @@ CREATE TABLE QUARN_PCP.PARAMETRO_LOTE (
   DESCRICAO varchar(60)
 );
 -- SITUACAO: I incomplete, C complete, E closed.
+-- SSCC: the pallet's GS1 serial shipping container code, as its GS1-128 label carries it in (00).
 CREATE TABLE QUARN_PCP.PALLET (
   ID_PALLET bigint PRIMARY KEY,
   DATA_ABERTURA timestamp(0) NOT NULL,
   SITUACAO varchar(1) DEFAULT 'I' NOT NULL CHECK (SITUACAO IN ('I', 'C', 'E')),
-  CODIGO_ALMOXARIFADO bigint REFERENCES QUARN_MAT.ALMOXARIFADO (CODIGO_ALMOXARIFADO)
+  CODIGO_ALMOXARIFADO bigint REFERENCES QUARN_MAT.ALMOXARIFADO (CODIGO_ALMOXARIFADO),
+  SSCC varchar(18) UNIQUE
 );
 
 -- Slaughter ---------------------------------------------------------------------

@@ -379,11 +379,13 @@ bool LabelFilters::openScannedHoldTag()
 }
 
 // A GS1-128 label read into the field leaves the plant's label number of its serial (21), or the
-// pallet its SSCC (00) names; a faulty scan is named and searches nothing.
-void LabelFilters::takeGs1LabelNumber()
+// pallet its SSCC (00) names, for the search by label; a box label without a serial but with its
+// GTIN (01) and lot (10) fills the product and production order filters and searches at once
+// (true). A faulty scan is named and searches nothing.
+bool LabelFilters::takeGs1Scan()
 {
     if (!Gs1Code::looksLikeGs1(edtEtiqueta->text()))
-        return;
+        return false;
     const Gs1Code code = Gs1Code::parse(edtEtiqueta->text());
     auto refuse = [this](const QString& fault) {
         edtEtiqueta->clear();
@@ -394,9 +396,8 @@ void LabelFilters::takeGs1LabelNumber()
         refuse(code.error());
     if (code.serial()) {
         edtEtiqueta->setText(*code.serial());
-        return;
+        return false;
     }
-    // A pallet's label: its SSCC (00) names the pallet, listed as "P" and its number lists it.
     if (code.sscc()) {
         engine::Query q;
         q.setSql(QStringLiteral("SELECT ID_PALLET FROM QUARN_PCP.PALLET WHERE SSCC = :SSCC"));
@@ -405,18 +406,41 @@ void LabelFilters::takeGs1LabelNumber()
         if (q.eof())
             refuse(QStringLiteral("ATENÇÃO! Pallet do SSCC %1 não localizado. Por favor verifique.").arg(*code.sscc()));
         edtEtiqueta->setText(QStringLiteral("P%1").arg(q.value(0).toLongLong()));
-        return;
+        return false;
     }
-    refuse(QStringLiteral("Código GS1-128 sem o número da etiqueta (21) nem o SSCC do pallet (00)."));
+    if (!code.gtin() || !code.lot())
+        refuse(QStringLiteral("Código GS1-128 sem o número da etiqueta (21), o SSCC do pallet (00) ou o GTIN (01) "
+                              "com o lote (10)."));
+    // The plant's lot is its production order.
+    bool numeric = false;
+    const qint64 ordem = code.lot()->toLongLong(&numeric);
+    const labelsearch::LabelHit hit =
+        numeric ? labelsearch::findProductLot(*code.gtin(), ordem) : labelsearch::LabelHit{};
+    if (!hit.found)
+        refuse(QStringLiteral("ATENÇÃO! Nenhuma etiqueta do GTIN %1 no lote %2. Por favor verifique.")
+                   .arg(*code.gtin(), *code.lot()));
+    edtEtiqueta->clear();
+    shell_.setEmpresa(hit.empresa);
+    field(QStringLiteral("Almoxarifado"))->setValue(hit.almoxarifado, true);
+    field(QStringLiteral("Produto"))->setValue(hit.produto, true);
+    field(QStringLiteral("OrdemProducao"))->setValue(ordem, true);
+    if (!vExecutandoOnExit && !fillOnly) {
+        vExecutandoOnExit = true;
+        try {
+            shell_.searchAgain();
+        } catch (...) {
+            // The nested search's own warnings have been shown; nothing more to tell.
+        }
+    }
+    return true;
 }
 
 void LabelFilters::edtEtiquetaExit()
 {
     const auto reset = qScopeGuard([this] { vExecutandoOnExit = false; });
     ui::requireTypedText(edtEtiqueta, edtEtiqueta->text(), QStringLiteral("Etiqueta"), 0, this);
-    if (openScannedHoldTag())
+    if (openScannedHoldTag() || takeGs1Scan())
         return;
-    takeGs1LabelNumber();
     const labelsearch::LabelHit hit = labelsearch::findLabel(edtEtiqueta->text());
     const qint64 pallet = labelsearch::palletOf(edtEtiqueta->text());
     const bool isPallet = edtEtiqueta->text().trimmed().startsWith(u'P');

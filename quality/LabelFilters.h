@@ -50,7 +50,7 @@ public:
     void edtOrigemExit(const QString& base);
     void edtEtiquetaExit();
     bool openScannedHoldTag();
-    void takeGs1LabelNumber();
+    bool takeGs1Scan();
     void ckbDataClick(DateRangeFilter* range);
     void ckbEtiquetaClick();
     void ckbxListarSomenteProdSemLinhaClick();

@@ -33,15 +33,25 @@ QByteArray text(const char* format, qint64 a, qint64 b = 0)
     return QByteArray(buffer, n);
 }
 
-// A pallet's SSCC: extension 0, the plant's GS1 company prefix 7898000, the pallet id in nine
-// digits and the GS1 check digit.
-QByteArray ssccOf(qint64 pallet)
+QByteArray withCheckDigit(const QByteArray& digits)
 {
-    QByteArray digits = text("07898000%09lld", pallet);
     int sum = 0;
     for (qsizetype i = digits.size() - 1, w = 3; i >= 0; --i, w = 4 - w)
         sum += (digits[i] - '0') * int(w);
     return digits + char('0' + (10 - sum % 10) % 10);
+}
+
+// A pallet's SSCC: extension 0, the plant's GS1 company prefix 7898000, the pallet id in nine
+// digits and the GS1 check digit.
+QByteArray ssccOf(qint64 pallet)
+{
+    return withCheckDigit(text("07898000%09lld", pallet));
+}
+
+// A product's box GTIN-14: indicator 1, the company prefix, the product code in five digits.
+QByteArray gtinOf(qint64 codigoProduto)
+{
+    return withCheckDigit(text("17898000%05lld", codigoProduto));
 }
 
 } // namespace
@@ -210,7 +220,7 @@ void PlantGenerator::writeProducts()
         out_.row({num(f), num(f * 10), txt(families[f - 1])});
     end();
     begin("QUARN_VEN.PRODUTO", {"SEQUENCIAL_PRODUTO", "CODIGO_PRODUTO", "DESCRICAO", "CODIGO_MATERIAL",
-                                "ID_FAMILIA_PRODUTO", "TIPO_CLASSIFICACAO"});
+                                "ID_FAMILIA_PRODUTO", "TIPO_CLASSIFICACAO", "GTIN"});
     for (int p = 1; p <= kProducts; ++p) {
         QByteArray d;
         const char* type;
@@ -228,7 +238,7 @@ void PlantGenerator::writeProducts()
             type = "MIU";
             family = 4;
         }
-        out_.row({num(p), num(1000 + p * 7), txt(d), num(p), num(family), txt(type)});
+        out_.row({num(p), num(1000 + p * 7), txt(d), num(p), num(family), txt(type), txt(gtinOf(1000 + p * 7))});
     }
     end();
     begin("QUARN_PCP.PARAMETRO_LOTE", {"ID_PARAMETRO_LOTE", "NUMERO_LOTE", "DESCRICAO"});

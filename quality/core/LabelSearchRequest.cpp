@@ -102,6 +102,34 @@ bool belongsToReception(qint64 reception, const QString& column, const QVariant&
     return n.toLongLong() > 0;
 }
 
+namespace {
+
+// The first active (not cancelled, not shipped) box meeting the condition, with its company,
+// warehouse and product code.
+LabelHit firstActiveBox(const QString& condition, const QVariantMap& values)
+{
+    LabelHit hit;
+    engine::Query q;
+    q.setSql(QStringLiteral("SELECT AL.CODIGO_EMPRESA, LE.CODIGO_ALMOXARIFADO, LE.SEQUENCIAL_PRODUTO, P.CODIGO_PRODUTO"
+                            " FROM QUARN_PCP.LOTE_ENTRADA LE"
+                            " JOIN QUARN_MAT.ALMOXARIFADO AL ON AL.CODIGO_ALMOXARIFADO = LE.CODIGO_ALMOXARIFADO"
+                            " JOIN QUARN_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = LE.SEQUENCIAL_PRODUTO"
+                            " WHERE LE.CANCELADO = 0 AND LE.EXPEDIDO = 0 AND ") +
+             condition + QStringLiteral(" ORDER BY LE.ID_LOTE_ENTRADA"));
+    for (auto it = values.begin(); it != values.end(); ++it)
+        q.setParam(it.key(), it.value());
+    q.open();
+    if (q.eof())
+        return hit;
+    hit.found = true;
+    hit.empresa = q.field(QStringLiteral("CODIGO_EMPRESA")).toLongLong();
+    hit.almoxarifado = q.field(QStringLiteral("CODIGO_ALMOXARIFADO")).toLongLong();
+    hit.produto = q.field(QStringLiteral("CODIGO_PRODUTO")).toLongLong();
+    return hit;
+}
+
+} // namespace
+
 qint64 palletOf(const QString& typed)
 {
     const QString t = typed.trimmed();
@@ -119,23 +147,14 @@ LabelHit findLabel(const QString& typed)
     const qint64 palletId = palletOf(typed);
     if (pallet && palletId <= 0)
         return hit;
-    engine::Query q;
-    q.setSql(QStringLiteral("SELECT AL.CODIGO_EMPRESA, LE.CODIGO_ALMOXARIFADO, LE.SEQUENCIAL_PRODUTO, P.CODIGO_PRODUTO"
-                            " FROM QUARN_PCP.LOTE_ENTRADA LE"
-                            " JOIN QUARN_MAT.ALMOXARIFADO AL ON AL.CODIGO_ALMOXARIFADO = LE.CODIGO_ALMOXARIFADO"
-                            " JOIN QUARN_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = LE.SEQUENCIAL_PRODUTO"
-                            " WHERE LE.CANCELADO = 0 AND LE.EXPEDIDO = 0 AND ") +
-             (pallet ? QStringLiteral("LE.ID_PALLET = :CHAVE") : QStringLiteral("LE.NUMERO_CAIXA = :CHAVE")) +
-             QStringLiteral(" ORDER BY LE.ID_LOTE_ENTRADA"));
-    q.setParam(QStringLiteral("CHAVE"), pallet ? QVariant(palletId) : QVariant(typed));
-    q.open();
-    if (q.eof())
-        return hit;
-    hit.found = true;
-    hit.empresa = q.field(QStringLiteral("CODIGO_EMPRESA")).toLongLong();
-    hit.almoxarifado = q.field(QStringLiteral("CODIGO_ALMOXARIFADO")).toLongLong();
-    hit.produto = q.field(QStringLiteral("CODIGO_PRODUTO")).toLongLong();
-    return hit;
+    return firstActiveBox(pallet ? QStringLiteral("LE.ID_PALLET = :CHAVE") : QStringLiteral("LE.NUMERO_CAIXA = :CHAVE"),
+                          {{QStringLiteral("CHAVE"), pallet ? QVariant(palletId) : QVariant(typed)}});
+}
+
+LabelHit findProductLot(const QString& gtin, qint64 productionOrder)
+{
+    return firstActiveBox(QStringLiteral("P.GTIN = :GTIN AND LE.ID_TABELA_PCP = :ORDEM"),
+                          {{QStringLiteral("GTIN"), gtin}, {QStringLiteral("ORDEM"), productionOrder}});
 }
 
 } // namespace labelsearch

@@ -63,6 +63,9 @@ struct LabelHit
 };
 // "P" + a pallet id finds the pallet's first active box; anything else is a label number.
 LabelHit findLabel(const QString& typed);
+// The first active box of the product whose GTIN-14 is given and of the production order the lot
+// names (a GS1-128 label's (01) and (10)).
+LabelHit findProductLot(const QString& gtin, qint64 productionOrder);
 // The pallet id of a "P" + number text; 0 when the text is no pallet.
 qint64 palletOf(const QString& typed);
 

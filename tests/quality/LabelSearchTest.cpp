@@ -456,6 +456,26 @@ TEST_P(LabelSearch, gs1ScansInTheLabelFieldSearchTheirSerial)
                                                    "Por favor verifique.")});
     messages.clear();
 
+    // A box label without a serial: its GTIN and lot (the production order) fill those filters.
+    Label other;
+    other.produto = 100;
+    plant->label(other);
+    Label ofProduct;
+    ofProduct.produto = 101;
+    const qint64 c = plant->label(ofProduct);
+    plant->exec("UPDATE QUARN_VEN.PRODUTO SET GTIN = '17898000050022' WHERE SEQUENCIAL_PRODUTO = 101");
+    click("B_LimparFiltro");
+    tick("ckbEtiqueta");
+    type("edtEtiqueta", QStringLiteral("(01)17898000050022(10)300"));
+    EXPECT_EQ(column("ID_LOTE_ENTRADA"), QStringList{QString::number(c)});
+    EXPECT_EQ(w<TNumEdit>("edtProduto")->value(), 5002);
+    EXPECT_EQ(w<TNumEdit>("edtOrdemProducao")->value(), 300);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+    type("edtEtiqueta", QStringLiteral("(01)17898000050022(10)301"));
+    EXPECT_EQ(messages, QStringList{QStringLiteral("ATENÇÃO! Nenhuma etiqueta do GTIN 17898000050022 no lote 301. "
+                                                   "Por favor verifique.")});
+    messages.clear();
+
     click("B_LimparFiltro");
     tick("ckbEtiqueta");
     type("edtEtiqueta", QStringLiteral("(01)07891234567896(21)7890001"));

@@ -427,7 +427,7 @@ TEST_P(LabelSearch, aHoldTagsCodeInTheLabelFieldOpensItsRecord)
 
 // A GS1-128 label read into the field searches the label its serial (21) names, or the pallet its
 // SSCC (00) names; a faulty scan is named, clears the field and searches nothing.
-TEST_P(LabelSearch, gs1ScansInTheLabelFieldSearchTheirSerial)
+TEST_P(LabelSearch, gs1ScansInTheLabelFieldSearchWhatTheyName)
 {
     Label box;
     box.numero = QStringLiteral("7890001");

@@ -5,7 +5,6 @@
 #include "GridColumns.h"
 #include "MaskedDateEdit.h"
 #include "HoldTag.h"
-#include "HoldTagPrinter.h"
 #include "SelectionBar.h"
 #include "TF_BloqueioProducaoDetalheDocumento.h"
 #include "WorkbenchWidgets.h"
@@ -18,6 +17,7 @@
 #include <EventGuard.h>
 #include <GridSelection.h>
 #include <Messages.h>
+#include <PrinterChoice.h>
 #include <TF_PesquisaGlobal5.h>
 #include <TF_Single_Form5.h>
 #include <TNumEdit.h>
@@ -453,7 +453,7 @@ void DocumentsPage::Spb_ImprimirEtiquetaBloqueioClick()
     const QList<HoldTagData> tags = HoldTag::read(*db, records);
     if (tags.isEmpty())
         return;
-    std::unique_ptr<QPrinter> printer = HoldTagPrinter::choose(this);
+    std::unique_ptr<QPrinter> printer = PrinterChoice::choose(this);
     if (!printer)
         return;
     printer->setDocName(QStringLiteral("Etiquetas de Bloqueio"));

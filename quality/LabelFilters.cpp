@@ -424,15 +424,21 @@ bool LabelFilters::takeGs1Scan()
     field(QStringLiteral("Almoxarifado"))->setValue(hit.almoxarifado, true);
     field(QStringLiteral("Produto"))->setValue(hit.produto, true);
     field(QStringLiteral("OrdemProducao"))->setValue(ordem, true);
-    if (!vExecutandoOnExit && !fillOnly) {
-        vExecutandoOnExit = true;
-        try {
-            shell_.searchAgain();
-        } catch (...) {
-            // The nested search's own warnings have been shown; nothing more to tell.
-        }
-    }
+    searchFromTheField();
     return true;
+}
+
+// Leaving the label field searches, once, unless the field is only being filled.
+void LabelFilters::searchFromTheField()
+{
+    if (vExecutandoOnExit || fillOnly)
+        return;
+    vExecutandoOnExit = true;
+    try {
+        shell_.searchAgain();
+    } catch (...) {
+        // The nested search's own warnings have been shown; nothing more to tell.
+    }
 }
 
 void LabelFilters::edtEtiquetaExit()
@@ -464,12 +470,7 @@ void LabelFilters::edtEtiquetaExit()
     }
     if (vExecutandoOnExit || fillOnly)
         return;
-    vExecutandoOnExit = true;
-    try {
-        shell_.searchAgain();
-    } catch (...) {
-        // The nested search's own warnings have been shown; nothing more to tell.
-    }
+    searchFromTheField();
     if (isPallet)
         palletField->setValue(0, true);
 }

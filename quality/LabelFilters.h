@@ -51,6 +51,7 @@ public:
     void edtEtiquetaExit();
     bool openScannedHoldTag();
     bool takeGs1Scan();
+    void searchFromTheField();
     void ckbDataClick(DateRangeFilter* range);
     void ckbEtiquetaClick();
     void ckbxListarSomenteProdSemLinhaClick();

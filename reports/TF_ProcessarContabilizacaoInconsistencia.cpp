@@ -1,13 +1,13 @@
 #include "TF_ProcessarContabilizacaoInconsistencia.h"
 
+#include "PrinterChoice.h"
+
 #include <DataGrid.h>
 #include <DatabaseRoutines.h>
 #include <EventGuard.h>
 
 #include <QHeaderView>
-#include <QPrintDialog>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <QStyle>
 #include <QTableView>
 #include <QToolButton>
@@ -113,18 +113,9 @@ InconsistencyReport TF_ProcessarContabilizacaoInconsistencia::Relatorio() const
 
 void TF_ProcessarContabilizacaoInconsistencia::B_ImprimeClick()
 {
-    const QPrinterInfo defaultPrinter = QPrinterInfo::defaultPrinter();
-    std::unique_ptr<QPrinter> printer;
-    if (defaultPrinter.isNull()) {
-        // No printer installed: the system dialog still offers printing to a PDF file.
-        printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        QPrintDialog dialog(printer.get(), this);
-        dialog.setObjectName(QStringLiteral("PrintDialog"));
-        if (dialog.exec() != QDialog::Accepted)
-            return;
-    } else {
-        printer = std::make_unique<QPrinter>(defaultPrinter, QPrinter::HighResolution);
-    }
+    const std::unique_ptr<QPrinter> printer = PrinterChoice::choose(this);
+    if (!printer)
+        return;
     printer->setDocName(windowTitle());
     Relatorio().print(*printer);
 }

@@ -6,7 +6,7 @@
 #include <DataGrid.h>
 #include <DocumentsPage.h>
 #include <GridFooter.h>
-#include <HoldTagPrinter.h>
+#include <PrinterChoice.h>
 #include <MaskedDateEdit.h>
 #include <TF_BloqueioProducaoDetalhe.h>
 #include <TNumEdit.h>
@@ -530,7 +530,7 @@ TEST_P(DocumentsPageTest, holdTagsPrintForTheTickedRecordsOrTheCurrentOne)
 
     QTemporaryDir dir;
     int printed = 0;
-    HoldTagPrinter::setChooser([&](QWidget*) {
+    PrinterChoice::setChooser([&](QWidget*) {
         auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
         printer->setOutputFormat(QPrinter::PdfFormat);
         printer->setOutputFileName(dir.filePath(QStringLiteral("tags%1.pdf").arg(++printed)));
@@ -554,7 +554,7 @@ TEST_P(DocumentsPageTest, holdTagsPrintForTheTickedRecordsOrTheCurrentOne)
     tickRow(2);
     click("Spb_ImprimirEtiquetaBloqueio");
     EXPECT_EQ(pages(), (QStringList{QStringLiteral("Bloqueio Nº %1").arg(q), QStringLiteral("Bloqueio Nº %1").arg(r)}));
-    HoldTagPrinter::setChooser({});
+    PrinterChoice::setChooser({});
 }
 
 TEST_P(DocumentsPageTest, selectionBarTotalsCountEachRecordsLabels)

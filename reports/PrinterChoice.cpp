@@ -1,24 +1,24 @@
-#include "HoldTagPrinter.h"
+#include "PrinterChoice.h"
 
 #include <QPrintDialog>
 #include <QPrinterInfo>
 
 namespace {
 
-HoldTagPrinter::Chooser& chooser()
+PrinterChoice::Chooser& chooser()
 {
-    static HoldTagPrinter::Chooser c;
+    static PrinterChoice::Chooser c;
     return c;
 }
 
 } // namespace
 
-void HoldTagPrinter::setChooser(Chooser c)
+void PrinterChoice::setChooser(Chooser c)
 {
     chooser() = std::move(c);
 }
 
-std::unique_ptr<QPrinter> HoldTagPrinter::choose(QWidget* owner)
+std::unique_ptr<QPrinter> PrinterChoice::choose(QWidget* owner)
 {
     if (chooser())
         return chooser()(owner);

@@ -7,9 +7,10 @@
 
 class QWidget;
 
-// Where hold tags go: the default printer, or the one the user picks (a PDF file included) when
-// none is installed. Null when the user cancels. Tests put their own chooser in its place.
-class HoldTagPrinter
+// Where the module's printing goes (reports, hold tags): the default printer, or the one the user
+// picks (a PDF file included) when none is installed. Null when the user cancels. Tests put their
+// own chooser in its place.
+class PrinterChoice
 {
 public:
     using Chooser = std::function<std::unique_ptr<QPrinter>(QWidget* owner)>;

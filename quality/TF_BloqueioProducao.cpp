@@ -5,6 +5,7 @@
 #include "DocumentsPage.h"
 #include "LabelsPage.h"
 #include "ReturnsPage.h"
+#include "TF_Rastreabilidade.h"
 #include "WorkbenchWidgets.h"
 
 #include <DatabaseRoutines.h>
@@ -62,6 +63,9 @@ void TF_BloqueioProducao::buildLayout()
     B_LimparFiltro =
         addToolButton(QStringLiteral("B_LimparFiltro"), QStringLiteral("&Limpar Filtros"),
                       QStringLiteral("Limpar Filtros da Tela"), s->standardIcon(QStyle::SP_DialogResetButton), 130);
+    B_Rastreabilidade = addToolButton(QStringLiteral("B_Rastreabilidade"), QStringLiteral("&Rastreabilidade"),
+                                      QStringLiteral("Rastreabilidade e recolhimento por origem"),
+                                      s->standardIcon(QStyle::SP_FileDialogDetailedView), 134);
     B_ConsultaEtiqueta->setEnabled(false);
 
     auto* root = new QVBoxLayout(clientArea());
@@ -100,6 +104,7 @@ void TF_BloqueioProducao::buildLayout()
     connect(B_Desbloquear, &QToolButton::clicked, this, slot(&TF_BloqueioProducao::B_DesbloquearClick));
     connect(B_ConsultaEtiqueta, &QToolButton::clicked, this, slot(&TF_BloqueioProducao::B_ConsultaEtiquetaClick));
     connect(B_LimparFiltro, &QToolButton::clicked, this, slot(&TF_BloqueioProducao::B_LimparFiltroClick));
+    connect(B_Rastreabilidade, &QToolButton::clicked, this, slot(&TF_BloqueioProducao::B_RastreabilidadeClick));
     connect(empresa, &CodeField::exited, this, slot(&TF_BloqueioProducao::edtEmpresaExit));
     connect(btnEmpresa, &QToolButton::clicked, this, slot(&TF_BloqueioProducao::btnEmpresaClick));
     connect(PgC_ControleQualidade, &QTabWidget::currentChanged, this,
@@ -315,6 +320,20 @@ void TF_BloqueioProducao::B_ConsultaEtiquetaClick()
         return;
     TF_ConsultaEtiqueta inquiry(this);
     inquiry.AbrirFormModoConsulta(grid->currentValue(QStringLiteral("NUMERO_CAIXA")).toString());
+}
+
+void TF_BloqueioProducao::B_RastreabilidadeClick()
+{
+    if (codigoEmpresa() == 0) {
+        ui::warning(QStringLiteral("Atenção! Informe o campo Empresa!"), this);
+        focusEmpresa();
+        throw ui::Abort();
+    }
+    TF_Rastreabilidade recall(codigoEmpresa(), QStringLiteral("%1 - %2").arg(codigoEmpresa()).arg(lblEmpresa->text()),
+                              this);
+    recall.exec();
+    if (recall.blocked() && currentPage()->holdsRows())
+        B_LocalizarClick();
 }
 
 void TF_BloqueioProducao::Spb_DetalhesBloqueioClick()

@@ -65,6 +65,9 @@ public slots:
     void B_BloquearClick();
     void B_DesbloquearClick();
     void B_ConsultaEtiquetaClick();
+    // "Rastreabilidade": the recall window for the company; the lists are searched again when it
+    // blocked labels.
+    void B_RastreabilidadeClick();
     void Spb_DetalhesBloqueioClick();
 
 protected:
@@ -91,6 +94,7 @@ public:
     QToolButton* B_Desbloquear = nullptr;
     QToolButton* B_ConsultaEtiqueta = nullptr;
     QToolButton* B_LimparFiltro = nullptr;
+    QToolButton* B_Rastreabilidade = nullptr;
 
     QFrame* pnlFiltroPrincipal = nullptr;
     CodeField* empresa = nullptr;

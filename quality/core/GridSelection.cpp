@@ -171,6 +171,13 @@ QString labelSelectionRefusal(const ui::GridModel& model, QChar operation)
     return {};
 }
 
+bool mayBeBlocked(const QString& status)
+{
+    return status.compare(QLatin1String("Produzida"), Qt::CaseInsensitive) == 0 ||
+           status.compare(QLatin1String("Devolvida"), Qt::CaseInsensitive) == 0 ||
+           status.compare(QLatin1String("Recepcionada"), Qt::CaseInsensitive) == 0;
+}
+
 int firstNotBlockable(const ui::GridModel& model)
 {
     if (!model.isOpen())
@@ -179,8 +186,7 @@ int firstNotBlockable(const ui::GridModel& model)
     for (int row = 0; row < model.listRowCount(); ++row) {
         if (!model.isTicked(row))
             continue;
-        const QString s = status >= 0 ? model.value(row, status).toString().toUpper() : QString();
-        if (s != QLatin1String("PRODUZIDA") && s != QLatin1String("DEVOLVIDA") && s != QLatin1String("RECEPCIONADA"))
+        if (status < 0 || !mayBeBlocked(model.value(row, status).toString()))
             return row;
     }
     return -1;

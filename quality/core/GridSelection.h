@@ -43,6 +43,10 @@ int tickedCount(const ui::GridModel& model);
 // The label-grid rule a block ('B') or unblock ('D') of the ticked labels breaks; empty when none.
 QString labelSelectionRefusal(const ui::GridModel& model, QChar operation);
 
+// Whether a label of this status may be blocked: "Produzida", "Devolvida" or "Recepcionada", without
+// regard to case; the boxes still in stock.
+bool mayBeBlocked(const QString& status);
+
 // The list row of the first ticked label, in list order and whatever a grid filter hides, whose
 // status is none of those a label may be blocked from ("Produzida", "Devolvida", "Recepcionada",
 // without regard to case); -1 when every ticked label may be blocked.

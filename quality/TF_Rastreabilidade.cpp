@@ -1,0 +1,449 @@
+#include "TF_Rastreabilidade.h"
+
+#include "GridColumns.h"
+#include "HoldTag.h"
+#include "MaskedDateEdit.h"
+#include "RadioGroup.h"
+#include "TF_BloqueioProducaoDetalhe.h"
+#include "WorkbenchWidgets.h"
+
+#include <ClausulaIn.h>
+#include <DataGrid.h>
+#include <Database.h>
+#include <DbError.h>
+#include <EventGuard.h>
+#include <GridExport.h>
+#include <GridFormat.h>
+#include <GridSelection.h>
+#include <Messages.h>
+#include <PrinterChoice.h>
+#include <TF_ConsultaEtiqueta.h>
+#include <TNumEdit.h>
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QSet>
+#include <QStyle>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace {
+
+using gridcolumns::column;
+using gridcolumns::hidden;
+
+enum Origem { Lote = 0, Recepcao = 1, Ordem = 2 };
+
+const QVector<ui::GridColumn>& gridColumns()
+{
+    static const QVector<ui::GridColumn> list{
+        column("NUMERO_CAIXA", "Etiqueta", 110),
+        column("VINCULO", "Vínculo", 120),
+        column("CODIGO_PRODUTO", "Código", 60),
+        column("DESCRICAO_PRODUTO", "Descrição Produto", 220),
+        column("DATA_PRODUCAO", "Data Produção", 96),
+        column("PESO", "Peso", 86, ",0.000"),
+        column("STATUS", "Status", 130),
+        column("ID_BLOQUEIO_LOTE_ENTRADA", "Bloqueio", 70),
+        column("ALMOXARIFADO", "Almoxarifado", 150),
+        column("CAMARA", "Câmara", 130),
+        column("ENDERECO", "Endereço", 130),
+        column("ID_PALLET", "Pallet", 60),
+        column("PEDIDO", "Pedido", 70),
+        column("CLIENTE", "Cliente", 200),
+        column("NOTA_FISCAL", "Nota Fiscal", 80),
+        hidden("ID_LOTE_ENTRADA", false),
+        hidden("SITUACAO_BLOQUEIO", false),
+        hidden("CODIGO_CLIENTE"),
+    };
+    return list;
+}
+
+QTableWidget* totalsTable(const QString& objectName, const QString& firstCaption, QWidget* parent)
+{
+    auto* table = new QTableWidget(0, 3, parent);
+    table->setObjectName(objectName);
+    table->setHorizontalHeaderLabels({firstCaption, QStringLiteral("Etiquetas"), QStringLiteral("Peso")});
+    table->verticalHeader()->hide();
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setAlternatingRowColors(true);
+    table->verticalHeader()->setDefaultSectionSize(20);
+    QHeaderView* h = table->horizontalHeader();
+    h->setSectionResizeMode(0, QHeaderView::Stretch);
+    h->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    h->setSectionResizeMode(2, QHeaderView::ResizeToContents);
+    return table;
+}
+
+QString countText(qint64 n)
+{
+    static const ui::NumberFormat format(QStringLiteral("###,###,##0"));
+    return format.toString(double(n));
+}
+
+void fill(QTableWidget* table, const QVector<recalltotals::Line>& lines)
+{
+    table->setRowCount(int(lines.size()));
+    for (int r = 0; r < lines.size(); ++r) {
+        const recalltotals::Line& l = lines[r];
+        auto* name = new QTableWidgetItem(l.name);
+        auto* count = new QTableWidgetItem(countText(l.etiquetas));
+        auto* weight = new QTableWidgetItem(selection::weightText(l.peso));
+        count->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        weight->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        table->setItem(r, 0, name);
+        table->setItem(r, 1, count);
+        table->setItem(r, 2, weight);
+    }
+}
+
+QString lineText(const recalltotals::Line& l)
+{
+    return QStringLiteral("%1: %2 etiquetas, %3 kg").arg(l.name, countText(l.etiquetas), selection::weightText(l.peso));
+}
+
+engine::Database& database()
+{
+    engine::Database* db = engine::Database::find(QStringLiteral("Data_Base"));
+    if (!db)
+        throw engine::DbError(QStringLiteral("Database alias Data_Base not found"));
+    return *db;
+}
+
+} // namespace
+
+TF_Rastreabilidade::TF_Rastreabilidade(qint64 codigoEmpresa, const QString& descricaoEmpresa, QWidget* owner)
+    : TF_Single_Form5(owner), codigoEmpresa_(codigoEmpresa)
+{
+    setObjectName(QStringLiteral("F_Rastreabilidade"));
+    setWindowTitle(QStringLiteral("Rastreabilidade"));
+    setModal(true);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    resize(1095, 669);
+    buildLayout(descricaoEmpresa);
+    applyState();
+}
+
+TF_Rastreabilidade::~TF_Rastreabilidade() = default;
+
+void TF_Rastreabilidade::buildLayout(const QString& descricaoEmpresa)
+{
+    QStyle* s = style();
+    B_Localizar = addToolButton(QStringLiteral("B_Localizar"), QStringLiteral("&Localizar"),
+                                QStringLiteral("Localizar as etiquetas da origem"),
+                                s->standardIcon(QStyle::SP_FileDialogContentsView), 92);
+    B_BloquearTodos = addToolButton(QStringLiteral("B_BloquearTodos"), QStringLiteral("&Bloquear Todos"),
+                                    QStringLiteral("Bloquear todas as etiquetas em estoque"),
+                                    s->standardIcon(QStyle::SP_BrowserStop), 128);
+    B_EtiquetaBloqueio = addToolButton(QStringLiteral("B_EtiquetaBloqueio"), QStringLiteral("&Etiqueta Bloqueio"),
+                                       QStringLiteral("Imprimir Etiqueta de Bloqueio"),
+                                       QIcon::fromTheme(QStringLiteral("document-print"),
+                                                        s->standardIcon(QStyle::SP_FileIcon)),
+                                       140);
+    B_ConsultaEtiqueta = addToolButton(QStringLiteral("B_ConsultaEtiqueta"), QStringLiteral("&Consulta Etiqueta"),
+                                       QStringLiteral("Consulta Etiqueta Selecionada"),
+                                       s->standardIcon(QStyle::SP_FileDialogInfoView), 150);
+    B_Exportar = addToolButton(QStringLiteral("B_Exportar"), QStringLiteral("E&xportar"),
+                               QStringLiteral("Exportar para o Excel"), s->standardIcon(QStyle::SP_DialogSaveButton), 96);
+
+    auto* root = new QVBoxLayout(clientArea());
+    root->setContentsMargins(4, 4, 4, 4);
+    root->setSpacing(4);
+
+    auto* filters = new QFrame(clientArea());
+    filters->setObjectName(QStringLiteral("pnlOrigem"));
+    auto* top = new QHBoxLayout(filters);
+    top->setContentsMargins(2, 0, 2, 0);
+    RG_Origem = new RadioGroup(QStringLiteral("RG_Origem"), QStringLiteral("Origem"),
+                               {QStringLiteral("Lote de Abate"), QStringLiteral("Recepção"),
+                                QStringLiteral("Ordem de Produção")},
+                               3, filters);
+    RG_Origem->setItemIndex(Lote);
+    top->addWidget(RG_Origem);
+
+    auto* fields = new QGroupBox(QStringLiteral("Identificação"), filters);
+    fields->setObjectName(QStringLiteral("GB_Identificacao"));
+    auto* f = new QHBoxLayout(fields);
+    f->setContentsMargins(6, 2, 6, 4);
+    Edt_DataAbate = new MaskedDateEdit(QStringLiteral("Edt_DataAbate"), fields);
+    Edt_DataAbate->setFixedWidth(86);
+    Edt_Sequencia = wb::codeEdit(QStringLiteral("Edt_Sequencia"), fields, 50);
+    Edt_Recepcao = wb::codeEdit(QStringLiteral("Edt_Recepcao"), fields, 90);
+    Edt_OrdemProducao = wb::codeEdit(QStringLiteral("Edt_OrdemProducao"), fields, 90);
+    const std::pair<const char*, QWidget*> captioned[] = {{"Data Abate", Edt_DataAbate},
+                                                          {"Sequência", Edt_Sequencia},
+                                                          {"Recepção", Edt_Recepcao},
+                                                          {"Ordem de Produção", Edt_OrdemProducao}};
+    for (const auto& [caption, edit] : captioned) {
+        f->addWidget(wb::caption(QString::fromUtf8(caption), fields));
+        f->addWidget(edit);
+        f->addSpacing(8);
+    }
+    top->addWidget(fields);
+    Lbl_Empresa = wb::descriptionLabel(QStringLiteral("Lbl_Empresa"), QStringLiteral("Empresa: ") + descricaoEmpresa,
+                                       filters);
+    top->addWidget(Lbl_Empresa, 1);
+    root->addWidget(filters);
+
+    Grid_Rastreabilidade = new ui::DataGrid(clientArea());
+    Grid_Rastreabilidade->setObjectName(QStringLiteral("Grid_Rastreabilidade"));
+    Grid_Rastreabilidade->setColumns(gridColumns());
+    Grid_Rastreabilidade->setSummaries({{QStringLiteral("PESO"), ui::SummaryKind::Sum, QStringLiteral(",0.000"), false},
+                                        {QStringLiteral("NUMERO_CAIXA"), ui::SummaryKind::Count,
+                                         QStringLiteral(",0"), false}});
+    Grid_Rastreabilidade->setGridStyle(ui::GridStyle::windowsStandard());
+    Grid_Rastreabilidade->setFooterVisible(true);
+    TF_Single_Form5::markClassicGrid(Grid_Rastreabilidade->view());
+    root->addWidget(Grid_Rastreabilidade, 1);
+
+    auto* bottom = new QHBoxLayout();
+    auto* situation = new QGroupBox(QStringLiteral("Por Situação"), clientArea());
+    situation->setObjectName(QStringLiteral("GB_TotalSituacao"));
+    (new QVBoxLayout(situation))->addWidget(Grid_TotalSituacao = totalsTable(
+                                                QStringLiteral("Grid_TotalSituacao"), QStringLiteral("Situação"),
+                                                situation));
+    auto* client = new QGroupBox(QStringLiteral("Por Cliente"), clientArea());
+    client->setObjectName(QStringLiteral("GB_TotalCliente"));
+    (new QVBoxLayout(client))
+        ->addWidget(Grid_TotalCliente = totalsTable(QStringLiteral("Grid_TotalCliente"), QStringLiteral("Cliente"),
+                                                    client));
+    auto* summary = new QGroupBox(QStringLiteral("Resumo"), clientArea());
+    summary->setObjectName(QStringLiteral("GB_Resumo"));
+    auto* sv = new QVBoxLayout(summary);
+    Lbl_Total = wb::descriptionLabel(QStringLiteral("Lbl_Total"), QString(), summary);
+    Lbl_EmEstoque = wb::descriptionLabel(QStringLiteral("Lbl_EmEstoque"), QString(), summary);
+    sv->addWidget(Lbl_Total);
+    sv->addWidget(Lbl_EmEstoque);
+    sv->addStretch(1);
+    bottom->addWidget(situation, 3);
+    bottom->addWidget(client, 4);
+    bottom->addWidget(summary, 3);
+    for (QGroupBox* box : {situation, client, summary})
+        box->setFixedHeight(170);
+    root->addLayout(bottom);
+
+    auto slot = [this](auto body) { return [this, body] { ui::guarded([this, body] { (this->*body)(); }); }; };
+    connect(B_Localizar, &QToolButton::clicked, this, slot(&TF_Rastreabilidade::B_LocalizarClick));
+    connect(B_BloquearTodos, &QToolButton::clicked, this, slot(&TF_Rastreabilidade::B_BloquearTodosClick));
+    connect(B_EtiquetaBloqueio, &QToolButton::clicked, this, slot(&TF_Rastreabilidade::B_EtiquetaBloqueioClick));
+    connect(B_ConsultaEtiqueta, &QToolButton::clicked, this, slot(&TF_Rastreabilidade::B_ConsultaEtiquetaClick));
+    connect(B_Exportar, &QToolButton::clicked, this, slot(&TF_Rastreabilidade::B_ExportarClick));
+    connect(RG_Origem, &RadioGroup::clicked, this, slot(&TF_Rastreabilidade::RG_OrigemClick));
+    connect(Grid_Rastreabilidade, &ui::DataGrid::rowDoubleClicked, this,
+            slot(&TF_Rastreabilidade::B_ConsultaEtiquetaClick));
+}
+
+void TF_Rastreabilidade::applyState()
+{
+    const int origem = RG_Origem->itemIndex();
+    const std::pair<QWidget*, bool> inputs[] = {{Edt_DataAbate, origem == Lote},
+                                                {Edt_Sequencia, origem == Lote},
+                                                {Edt_Recepcao, origem == Recepcao},
+                                                {Edt_OrdemProducao, origem == Ordem}};
+    for (const auto& [input, on] : inputs) {
+        input->setEnabled(on);
+        wb::colourByState(input);
+    }
+    const bool rows = Grid_Rastreabilidade->hasRows();
+    B_BloquearTodos->setEnabled(rows && totals_.inStock.etiquetas > 0);
+    B_EtiquetaBloqueio->setEnabled(rows);
+    B_ConsultaEtiqueta->setEnabled(rows);
+    B_Exportar->setEnabled(rows);
+}
+
+void TF_Rastreabilidade::RG_OrigemClick()
+{
+    applyState();
+    QWidget* first = RG_Origem->itemIndex() == Lote       ? static_cast<QWidget*>(Edt_DataAbate)
+                     : RG_Origem->itemIndex() == Recepcao ? static_cast<QWidget*>(Edt_Recepcao)
+                                                          : static_cast<QWidget*>(Edt_OrdemProducao);
+    first->setFocus();
+}
+
+void TF_Rastreabilidade::setLot(const QDate& dia, int sequencia)
+{
+    RG_Origem->setItemIndex(Lote);
+    Edt_DataAbate->setDate(dia);
+    Edt_Sequencia->setValue(sequencia);
+    applyState();
+}
+
+void TF_Rastreabilidade::setReception(qint64 recepcao)
+{
+    RG_Origem->setItemIndex(Recepcao);
+    Edt_Recepcao->setValue(recepcao);
+    applyState();
+}
+
+void TF_Rastreabilidade::setProductionOrder(qint64 tabelaPcp)
+{
+    RG_Origem->setItemIndex(Ordem);
+    Edt_OrdemProducao->setValue(tabelaPcp);
+    applyState();
+}
+
+recallsql::Request TF_Rastreabilidade::request()
+{
+    auto refuse = [this](const QString& text, QWidget* focus) {
+        ui::warning(text, this);
+        if (focus->isEnabled() && focus->isVisible())
+            focus->setFocus();
+        throw ui::Abort();
+    };
+    recallsql::Request r;
+    r.codigoEmpresa = codigoEmpresa_;
+    if (codigoEmpresa_ == 0)
+        refuse(QStringLiteral("Atenção! Informe o campo Empresa!"), RG_Origem);
+    switch (RG_Origem->itemIndex()) {
+    case Lote:
+        r.source = recallsql::Source::SlaughterLot;
+        r.dataAbate = Edt_DataAbate->date();
+        if (!r.dataAbate.isValid())
+            refuse(Edt_DataAbate->isBlank() ? QStringLiteral("Atenção! Informe a Data de Abate do Lote!")
+                                            : QStringLiteral("Atenção! Data de Abate inválida!"),
+                   Edt_DataAbate);
+        r.sequencia = int(Edt_Sequencia->value());
+        if (r.sequencia <= 0)
+            refuse(QStringLiteral("Atenção! Informe a Sequência do Lote de Abate!"), Edt_Sequencia);
+        break;
+    case Recepcao:
+        r.source = recallsql::Source::Reception;
+        r.recepcao = qint64(Edt_Recepcao->value());
+        if (r.recepcao <= 0)
+            refuse(QStringLiteral("Atenção! Informe a Recepção!"), Edt_Recepcao);
+        break;
+    default:
+        r.source = recallsql::Source::ProductionOrder;
+        r.tabelaPcp = qint64(Edt_OrdemProducao->value());
+        if (r.tabelaPcp <= 0)
+            refuse(QStringLiteral("Atenção! Informe a Ordem de Produção!"), Edt_OrdemProducao);
+        break;
+    }
+    return r;
+}
+
+void TF_Rastreabilidade::B_LocalizarClick()
+{
+    const recallsql::Request r = request();
+    Q_Rastreabilidade.close();
+    Grid_Rastreabilidade->clear();
+    totals_ = {};
+    showTotals();
+    applyState();
+    Q_Rastreabilidade.setSql(recallsql::recallQuery(r.source));
+    recallsql::bindRecall(Q_Rastreabilidade, r);
+    Q_Rastreabilidade.open();
+    Grid_Rastreabilidade->load(Q_Rastreabilidade);
+    searched_ = r;
+    totals_ = recalltotals::of(*Grid_Rastreabilidade->model());
+    showTotals();
+    applyState();
+    if (!Grid_Rastreabilidade->hasRows())
+        ui::information(QStringLiteral("Nenhuma etiqueta encontrada para a origem informada!"), this);
+}
+
+void TF_Rastreabilidade::showTotals()
+{
+    fill(Grid_TotalSituacao, totals_.bySituation);
+    fill(Grid_TotalCliente, totals_.byClient);
+    const bool rows = totals_.all.etiquetas > 0;
+    Lbl_Total->setText(rows ? lineText(totals_.all) : QString());
+    Lbl_EmEstoque->setText(rows ? lineText(totals_.inStock) : QString());
+}
+
+QString TF_Rastreabilidade::documentSuggestion() const
+{
+    switch (searched_.source) {
+    case recallsql::Source::SlaughterLot:
+        return QStringLiteral("RECOLHIMENTO LOTE %1-%2")
+            .arg(searched_.dataAbate.toString(QStringLiteral("dd/MM/yyyy")))
+            .arg(searched_.sequencia);
+    case recallsql::Source::Reception:
+        return QStringLiteral("RECOLHIMENTO RECEPCAO %1").arg(searched_.recepcao);
+    case recallsql::Source::ProductionOrder:
+        break;
+    }
+    return QStringLiteral("RECOLHIMENTO ORDEM %1").arg(searched_.tabelaPcp);
+}
+
+void TF_Rastreabilidade::B_BloquearTodosClick()
+{
+    if (!Grid_Rastreabilidade->hasRows())
+        return;
+    const QVector<qint64> ids = recalltotals::inStockIds(*Grid_Rastreabilidade->model());
+    if (ids.isEmpty()) {
+        ui::warning(QStringLiteral("Nenhuma etiqueta da rastreabilidade está em estoque para bloquear."), this);
+        return;
+    }
+    if (!ui::confirm(QStringLiteral("Confirma o Bloqueio das %1 etiquetas em estoque da rastreabilidade?\r\n"
+                                    "Etiquetas expedidas, consumidas ou já bloqueadas não serão alteradas.")
+                         .arg(countText(ids.size())),
+                     this))
+        return;
+    LimparClausulaIn(1);
+    // Ids travel as doubles: the IN-list takes 32-bit integers or floating point numbers.
+    for (qint64 id : ids)
+        GravarClausulaIn(1, QVariant(double(id)));
+    auto dialog = std::make_unique<TF_BloqueioProducaoDetalhe>(this);
+    dialog->tipoOperacao = QStringLiteral("B");
+    dialog->V_CodigoEmpresa = double(codigoEmpresa_);
+    dialog->V_TipoOperacaoDocumento = 0;
+    dialog->Edt_NumeroDocumento->setText(documentSuggestion());
+    const int result = dialog->exec();
+    dialog.reset();
+    if (result != QDialog::Accepted)
+        return;
+    blocked_ = true;
+    B_LocalizarClick();
+}
+
+void TF_Rastreabilidade::B_EtiquetaBloqueioClick()
+{
+    if (!Grid_Rastreabilidade->hasRows())
+        return;
+    const ui::GridModel& model = *Grid_Rastreabilidade->model();
+    const int column = model.columnOf(QStringLiteral("ID_BLOQUEIO_LOTE_ENTRADA"));
+    QList<qint64> records;
+    QSet<qint64> seen;
+    for (int row = 0; row < model.listRowCount(); ++row) {
+        const qint64 id = model.value(row, column).toLongLong();
+        if (id > 0 && !seen.contains(id)) {
+            seen.insert(id);
+            records << id;
+        }
+    }
+    if (records.isEmpty()) {
+        ui::warning(QStringLiteral("Nenhuma etiqueta da rastreabilidade está bloqueada."), this);
+        return;
+    }
+    const QList<HoldTagData> tags = HoldTag::read(database(), records);
+    if (tags.isEmpty())
+        return;
+    std::unique_ptr<QPrinter> printer = PrinterChoice::choose(this);
+    if (!printer)
+        return;
+    printer->setDocName(QStringLiteral("Etiquetas de Bloqueio"));
+    HoldTag::print(*printer, tags);
+}
+
+void TF_Rastreabilidade::B_ConsultaEtiquetaClick()
+{
+    if (!Grid_Rastreabilidade->hasRows())
+        return;
+    TF_ConsultaEtiqueta inquiry(this);
+    inquiry.AbrirFormModoConsulta(Grid_Rastreabilidade->currentValue(QStringLiteral("NUMERO_CAIXA")).toString());
+}
+
+void TF_Rastreabilidade::B_ExportarClick()
+{
+    if (!Grid_Rastreabilidade->hasRows())
+        return;
+    ui::ExportarGridExcel(*Grid_Rastreabilidade);
+}

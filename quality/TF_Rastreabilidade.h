@@ -1,0 +1,81 @@
+#pragma once
+
+#include <RecallSql.h>
+#include <RecallTotals.h>
+#include <TF_Single_Form5.h>
+
+#include <Query.h>
+
+class MaskedDateEdit;
+class QGroupBox;
+class QLabel;
+class QTableWidget;
+class QToolButton;
+class RadioGroup;
+class TNumEdit;
+
+namespace ui {
+class DataGrid;
+}
+
+// "Rastreabilidade": every box of the company that carries the meat of one slaughter lot, one
+// reception or one production order, where each box is and where it went, with totals by situation
+// and by client. From here a recall holds every box still in stock under one block record, through
+// the block dialog, and prints the records' hold tags.
+class TF_Rastreabilidade : public TF_Single_Form5
+{
+    Q_OBJECT
+
+public:
+    // `codigoEmpresa`: the workbench's company; `descricaoEmpresa` names it in the window.
+    TF_Rastreabilidade(qint64 codigoEmpresa, const QString& descricaoEmpresa, QWidget* owner = nullptr);
+    ~TF_Rastreabilidade() override;
+
+    engine::Query Q_Rastreabilidade{QStringLiteral("Data_Base")};
+
+    // What the filters ask for; throws ui::Abort after a warning when they are incomplete.
+    recallsql::Request request();
+    // Fills the filters for a source (the window and tests use it alike).
+    void setLot(const QDate& dia, int sequencia);
+    void setReception(qint64 recepcao);
+    void setProductionOrder(qint64 tabelaPcp);
+
+    void B_LocalizarClick();
+    void B_BloquearTodosClick();
+    void B_EtiquetaBloqueioClick();
+    void B_ConsultaEtiquetaClick();
+    void B_ExportarClick();
+    void RG_OrigemClick();
+
+    const recalltotals::Totals& totals() const { return totals_; }
+    // True once a block was written from here: the workbench's lists are stale.
+    bool blocked() const { return blocked_; }
+
+    QToolButton* B_Localizar = nullptr;
+    QToolButton* B_BloquearTodos = nullptr;
+    QToolButton* B_EtiquetaBloqueio = nullptr;
+    QToolButton* B_ConsultaEtiqueta = nullptr;
+    QToolButton* B_Exportar = nullptr;
+    QLabel* Lbl_Empresa = nullptr;
+    RadioGroup* RG_Origem = nullptr;
+    MaskedDateEdit* Edt_DataAbate = nullptr;
+    TNumEdit* Edt_Sequencia = nullptr;
+    TNumEdit* Edt_Recepcao = nullptr;
+    TNumEdit* Edt_OrdemProducao = nullptr;
+    ui::DataGrid* Grid_Rastreabilidade = nullptr;
+    QTableWidget* Grid_TotalSituacao = nullptr;
+    QTableWidget* Grid_TotalCliente = nullptr;
+    QLabel* Lbl_Total = nullptr;
+    QLabel* Lbl_EmEstoque = nullptr;
+
+private:
+    void buildLayout(const QString& descricaoEmpresa);
+    void showTotals();
+    void applyState();
+    QString documentSuggestion() const;
+
+    qint64 codigoEmpresa_;
+    recallsql::Request searched_;
+    recalltotals::Totals totals_;
+    bool blocked_ = false;
+};

@@ -146,7 +146,7 @@ void TF_Rastreabilidade::buildLayout(const QString& descricaoEmpresa)
                                        QStringLiteral("Imprimir Etiqueta de Bloqueio"),
                                        QIcon::fromTheme(QStringLiteral("document-print"),
                                                         s->standardIcon(QStyle::SP_FileIcon)),
-                                       140);
+                                       166);
     B_ConsultaEtiqueta = addToolButton(QStringLiteral("B_ConsultaEtiqueta"), QStringLiteral("&Consulta Etiqueta"),
                                        QStringLiteral("Consulta Etiqueta Selecionada"),
                                        s->standardIcon(QStyle::SP_FileDialogInfoView), 150);
@@ -226,7 +226,7 @@ void TF_Rastreabilidade::buildLayout(const QString& descricaoEmpresa)
     bottom->addWidget(client, 4);
     bottom->addWidget(summary, 3);
     for (QGroupBox* box : {situation, client, summary})
-        box->setFixedHeight(170);
+        box->setFixedHeight(184);
     root->addLayout(bottom);
 
     auto slot = [this](auto body) { return [this, body] { ui::guarded([this, body] { (this->*body)(); }); }; };

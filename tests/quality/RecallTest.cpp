@@ -1,6 +1,7 @@
 // Forward traceability on a generated plant: the boxes a slaughter lot, a reception or a production
 // order reaches are exactly those whose own chain, read backwards box by box, leads to it; the
 // recall window holds what is still in stock under one block record and leaves the rest alone.
+#include "LabelBuilderFixture.h"
 #include "UiTestHelpers.h"
 
 #include <DataGrid.h>
@@ -22,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <QHash>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -544,5 +546,32 @@ TEST_P(RecallWindowTest, blockAllHoldsTheBoxesInStockUnderOneRecordAndPrintsItsT
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, RecallWindowTest, testing::ValuesIn(kBackends));
+
+} // namespace
+
+namespace {
+
+using WorkbenchRecall = WorkbenchTest;
+
+// The workbench's "Rastreabilidade" asks for the company first, then opens the recall for it.
+TEST_P(WorkbenchRecall, theToolbarOpensTheRecallForTheWorkbenchsCompany)
+{
+    form();
+    click("B_Rastreabilidade");
+    EXPECT_EQ(messages, QStringList{"Atenção! Informe o campo Empresa!"});
+
+    type("edtEmpresa", QStringLiteral("1"));
+    QString company;
+    whenModalShown([&](QWidget* modal) {
+        auto* recall = qobject_cast<TF_Rastreabilidade*>(modal);
+        ASSERT_NE(recall, nullptr);
+        company = recall->Lbl_Empresa->text();
+        recall->close();
+    });
+    click("B_Rastreabilidade");
+    EXPECT_EQ(company, QStringLiteral("Empresa: 1 - ") + text("lblEmpresa"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, WorkbenchRecall, testing::ValuesIn(kBackends));
 
 } // namespace

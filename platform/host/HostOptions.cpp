@@ -2,6 +2,17 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QRegularExpression>
+
+#include <cstdio>
+#include <cstdlib>
+
+QSize HostOptions::parseSize(const QString& text)
+{
+    static const QRegularExpression form(QStringLiteral("^([1-9][0-9]{1,4})[xX]([1-9][0-9]{1,4})$"));
+    const QRegularExpressionMatch m = form.match(text.trimmed());
+    return m.hasMatch() ? QSize(m.captured(1).toInt(), m.captured(2).toInt()) : QSize();
+}
 
 HostOptions HostOptions::parse(const QStringList& arguments)
 {
@@ -19,6 +30,10 @@ HostOptions HostOptions::parse(const QStringList& arguments)
     const QCommandLineOption shot(QStringLiteral("screenshot"),
                                   QStringLiteral("Write the shown workbench to FILE.png and close it."),
                                   QStringLiteral("FILE"));
+    const QCommandLineOption size(QStringLiteral("size"),
+                                  QStringLiteral("Show the workbench at WIDTHxHEIGHT pixels (e.g. 1366x768), as a "
+                                                 "screenshot on the offscreen platform needs."),
+                                  QStringLiteral("WIDTHxHEIGHT"));
     const QCommandLineOption module(QStringLiteral("module"), QStringLiteral("The module library to load."),
                                     QStringLiteral("PATH"));
     const QCommandLineOption language(QStringLiteral("language"),
@@ -29,7 +44,7 @@ HostOptions HostOptions::parse(const QStringList& arguments)
     QCommandLineOption testProbe(QStringLiteral("test-probe"),
                                  QStringLiteral("Tests only: report on the shown workbench, then close it."));
     testProbe.setFlags(QCommandLineOption::HiddenFromHelp);
-    p.addOptions({db, modal, noModal, shot, module, language, company, testProbe});
+    p.addOptions({db, modal, noModal, shot, size, module, language, company, testProbe});
     p.process(arguments);
 
     if (p.isSet(modal) && p.isSet(noModal))
@@ -38,6 +53,14 @@ HostOptions HostOptions::parse(const QStringList& arguments)
     o.databaseUrl = p.value(db);
     o.modal = !p.isSet(noModal);
     o.screenshot = p.value(shot);
+    if (p.isSet(size)) {
+        o.size = parseSize(p.value(size));
+        if (!o.size.isValid()) {
+            std::fprintf(stderr, "erp-host: --size expects WIDTHxHEIGHT, e.g. 1366x768 (got \"%s\")\n",
+                         qPrintable(p.value(size)));
+            std::exit(2);
+        }
+    }
     o.modulePath = p.value(module);
     o.testProbe = p.isSet(testProbe);
     bool ok = false;

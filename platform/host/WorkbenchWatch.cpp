@@ -5,13 +5,16 @@
 #include <QPixmap>
 #include <QWidget>
 
+#include <cstdio>
+
 namespace {
 
 const QString kWorkbench = QStringLiteral("F_BloqueioProducao");
 
 } // namespace
 
-WorkbenchWatch::WorkbenchWatch(const QString& screenshot, QObject* parent) : QObject(parent), screenshot_(screenshot)
+WorkbenchWatch::WorkbenchWatch(const QString& screenshot, const QSize& size, QObject* parent)
+    : QObject(parent), screenshot_(screenshot), size_(size)
 {
     // Qt's own rule counts only windows without a parent; the workbench has the module's hidden
     // owner, so closing one of the module's parentless dialogs would end the host under it.
@@ -49,7 +52,18 @@ void WorkbenchWatch::tryScreenshot()
     QWidget* w = shownWorkbench();
     if (!w)
         return;
+    if (size_.isValid() && !resized_) {
+        // The offscreen screen is small: without a size of its own the window takes what the
+        // platform gives it. The picture waits for the next poll, once the layouts have followed.
+        resized_ = true;
+        w->setWindowState(Qt::WindowNoState);
+        w->resize(size_);
+        return;
+    }
     poll_.stop();
+    if (size_.isValid() && w->size() != size_)
+        std::fprintf(stderr, "erp-host: the workbench cannot take %dx%d; its picture is %dx%d\n", size_.width(),
+                     size_.height(), w->width(), w->height());
     if (!w->grab().save(screenshot_, "PNG"))
         failure_ = QStringLiteral("cannot write %1").arg(screenshot_);
     w->close();
@@ -63,6 +77,13 @@ void WorkbenchWatch::quitWhenNoWindowLeft()
 
 bool WorkbenchWatch::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Show && !sized_ && size_.isValid() && watched->isWidgetType() &&
+        watched->objectName() == kWorkbench) {
+        sized_ = true;
+        auto* w = static_cast<QWidget*>(watched);
+        w->setWindowState(Qt::WindowNoState);
+        w->resize(size_);
+    }
     if (event->type() == QEvent::Hide && watched->isWidgetType() &&
         static_cast<QWidget*>(watched)->windowType() == Qt::Window)
         settle_.start();

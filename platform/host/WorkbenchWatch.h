@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QSize>
 #include <QTimer>
 
 class QWidget;
@@ -12,7 +13,8 @@ class WorkbenchWatch : public QObject
     Q_OBJECT
 
 public:
-    explicit WorkbenchWatch(const QString& screenshot, QObject* parent = nullptr);
+    // `size`, when valid, is given to the workbench as soon as it shows, before any screenshot.
+    WorkbenchWatch(const QString& screenshot, const QSize& size, QObject* parent = nullptr);
 
     // A visible top-level window of the module; dialogs, pop-ups and tool tips do not count.
     static bool moduleWindowVisible();
@@ -28,6 +30,9 @@ private:
     void quitWhenNoWindowLeft();
 
     QString screenshot_;
+    QSize size_;
+    bool sized_ = false;
+    bool resized_ = false;
     QString failure_;
     QTimer poll_;
     QTimer settle_;

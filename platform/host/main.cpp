@@ -38,7 +38,7 @@ int run(QApplication& app, const HostOptions& options)
     session.writeSessionRows(options.language, options.company);
 
     ModuleLoader module(options.modulePath.isEmpty() ? ModuleLoader::defaultPath() : options.modulePath);
-    WorkbenchWatch watch(options.screenshot);
+    WorkbenchWatch watch(options.screenshot, options.size);
     std::unique_ptr<TestProbe> probe;
     if (options.testProbe)
         probe = std::make_unique<TestProbe>();

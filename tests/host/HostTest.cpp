@@ -62,6 +62,26 @@ TEST_P(ErpHost, showsTheWorkbenchAndWritesItsPicture)
     }
 }
 
+// --size gives the workbench a real screen's size before its picture is taken, whatever the
+// platform's screen; a size that is not WIDTHxHEIGHT is refused before anything opens.
+TEST_P(ErpHost, theSizeAskedForIsThePicturesSize)
+{
+    QC_PLANT(plant, GetParam());
+    QTemporaryDir dir;
+    const QString png = dir.filePath(QStringLiteral("sized.png"));
+    for (const QSize size : {QSize(1366, 768), QSize(1600, 900)}) {
+        const HostRun r = runHost({"--db", plant.scratch().url(), "--size",
+                                   QStringLiteral("%1x%2").arg(size.width()).arg(size.height()), "--screenshot", png});
+        ASSERT_EQ(r.exitCode, 0) << r.errors.toStdString();
+        EXPECT_EQ(QImage(png).size(), size);
+    }
+    for (const char* bad : {"1366", "1366x", "x768", "0x768", "1366*768", "-1366x768"}) {
+        const HostRun r = runHost({"--db", plant.scratch().url(), "--size", bad, "--screenshot", png});
+        EXPECT_EQ(r.exitCode, 2) << bad;
+        EXPECT_TRUE(r.errors.contains(QStringLiteral("--size expects WIDTHxHEIGHT"))) << r.errors.toStdString();
+    }
+}
+
 // The session's company is set on the host's connection at login, so the module's current
 // company is the one asked for: only company 2 has the returns page switched on here.
 TEST_P(ErpHost, theSessionStartsInTheCompanyAskedFor)

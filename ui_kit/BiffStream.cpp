@@ -13,6 +13,13 @@ namespace {
 
 constexpr std::size_t maxRecordBody = 8224;
 constexpr std::size_t flushAt = 1 << 20;
+constexpr qsizetype maxCellChars = 32767;
+constexpr std::size_t labelFixed = 9; // row, column, xf, length, option byte
+
+bool isCompressed(const QString& text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x100; });
+}
 
 } // namespace
 
@@ -87,10 +94,77 @@ void BiffStream::label(std::uint16_t row, std::uint16_t column, std::uint16_t xf
     label(row, column, xf, scratch_);
 }
 
+bool BiffStream::fitsLabel(const QString& text)
+{
+    return labelFixed + std::size_t(text.size()) * (isCompressed(text) ? 1 : 2) <= maxRecordBody;
+}
+
+QString BiffStream::cellText(const QString& text)
+{
+    if (text.size() <= maxCellChars)
+        return text;
+    qsizetype n = maxCellChars;
+    if (text[n - 1].isHighSurrogate())
+        --n;
+    return text.left(n);
+}
+
+void BiffStream::labelSst(std::uint16_t row, std::uint16_t column, std::uint16_t xf, std::uint32_t index)
+{
+    header(0x00FD, 10);
+    put16(buffer_, row);
+    put16(buffer_, column);
+    put16(buffer_, xf);
+    put32(buffer_, index);
+    if (buffer_.size() >= flushAt)
+        flush();
+}
+
+void BiffStream::sst(const std::vector<QString>& strings)
+{
+    std::string body;
+    std::uint16_t id = 0x00FC;
+    auto next = [&] {
+        record(id, body);
+        body.clear();
+        id = 0x003C; // CONTINUE
+    };
+    put32(body, std::uint32_t(strings.size()));
+    put32(body, std::uint32_t(strings.size()));
+    for (const QString& text : strings) {
+        const bool compressed = isCompressed(text);
+        const std::size_t width = compressed ? 1 : 2;
+        // A string's length and option byte stay with its first character.
+        if (body.size() + 3 + width > maxRecordBody)
+            next();
+        put16(body, std::uint16_t(text.size()));
+        body.push_back(compressed ? 0 : 1);
+        qsizetype i = 0;
+        while (i < text.size()) {
+            const qsizetype room = qsizetype((maxRecordBody - body.size()) / width);
+            if (room == 0) {
+                // A string carried on into a CONTINUE record starts it with its option byte again.
+                next();
+                body.push_back(compressed ? 0 : 1);
+                continue;
+            }
+            const qsizetype n = std::min(room, text.size() - i);
+            for (qsizetype k = i; k < i + n; ++k) {
+                if (compressed)
+                    body.push_back(char(text[k].unicode()));
+                else
+                    put16(body, text[k].unicode());
+            }
+            i += n;
+        }
+    }
+    record(id, body);
+}
+
 void BiffStream::label(std::uint16_t row, std::uint16_t column, std::uint16_t xf, const QString& text)
 {
-    const bool compressed = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x100; });
-    const std::size_t fixed = 9; // row, column, xf, length, option byte
+    const bool compressed = isCompressed(text);
+    const std::size_t fixed = labelFixed;
     const std::size_t room = (maxRecordBody - fixed) / (compressed ? 1 : 2);
     qsizetype n = std::min<qsizetype>(text.size(), qsizetype(room));
     if (n < text.size() && n > 0 && text[n - 1].isHighSurrogate())

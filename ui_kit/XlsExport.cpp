@@ -6,6 +6,7 @@
 #include "GridSheet.h"
 
 #include <QFile>
+#include <QHash>
 
 #include <gsf/gsf-outfile-msole.h>
 #include <gsf/gsf-outfile.h>
@@ -23,6 +24,8 @@ constexpr int rowsPerSheet = 65536;
 constexpr std::uint16_t firstCustomFormat = 164;
 // Cell formats after the 15 style formats and the default cell format.
 constexpr std::uint16_t xfHeader = 16, xfDate = 17, xfDateTime = 18, xfFirstNumber = 19;
+// A text of at most this many UTF-8 bytes fits one LABEL record however it encodes.
+constexpr std::size_t longTextBytes = (8224 - 9) / 2;
 
 std::string bof(std::uint16_t type)
 {
@@ -74,7 +77,8 @@ using GsfPtr = std::unique_ptr<void, GsfDeleter>;
 
 // Workbook globals: formats, cell formats and one sheet entry per sheet; returns where each
 // sheet entry's stream offset lies, to be filled in once the sheets are written.
-std::vector<std::int64_t> writeGlobals(BiffStream& out, const QStringList& numberPatterns, int sheets)
+std::vector<std::int64_t> writeGlobals(BiffStream& out, const QStringList& numberPatterns, int sheets,
+                                       const std::vector<QString>& longTexts)
 {
     out.record(0x0809, bof(0x0005));
     std::string s;
@@ -121,6 +125,8 @@ std::vector<std::int64_t> writeGlobals(BiffStream& out, const QStringList& numbe
         BiffStream::putString(s, QStringLiteral("Planilha%1").arg(i + 1), true);
         out.record(0x0085, s);
     }
+    if (!longTexts.empty())
+        out.sst(longTexts);
     out.record(0x000A, {});
     return entries;
 }
@@ -166,6 +172,29 @@ void writeXls(const GridSheet& sheet, const QString& fileName)
     const int dataRowsPerSheet = rowsPerSheet - 1;
     const int sheets = std::max(1, (sheet.rowCount() + dataRowsPerSheet - 1) / dataRowsPerSheet);
 
+    // Texts longer than one record holds go to the shared-string table, which carries them on in
+    // CONTINUE records; the others stay inline. Only long texts are decoded here.
+    std::vector<QString> longTexts;
+    QHash<quint64, std::uint32_t> longTextOf; // (row << 16 | column) -> table entry
+    for (int c = 0; c < columns.size(); ++c) {
+        if (columns[c].tick || columns[c].kind != CellKind::Text)
+            continue;
+        const GridColumnData& d = model.columnData(columns[c].column);
+        for (int row = 0; row < sheet.rowCount(); ++row) {
+            const int r = sheet.listRow(row);
+            if (d.isNull(r))
+                continue;
+            const QByteArrayView t = d.textAt(r);
+            if (std::size_t(t.size()) <= longTextBytes)
+                continue;
+            const QString text = BiffStream::cellText(QString::fromUtf8(t.data(), t.size()));
+            if (BiffStream::fitsLabel(text))
+                continue;
+            longTextOf.insert(quint64(row) << 16 | quint64(c), std::uint32_t(longTexts.size()));
+            longTexts.push_back(text);
+        }
+    }
+
     GError* error = nullptr;
     GsfPtr sink(gsf_output_stdio_new(QFile::encodeName(fileName).constData(), &error));
     if (!sink)
@@ -175,7 +204,7 @@ void writeXls(const GridSheet& sheet, const QString& fileName)
     GsfOutput* workbook = GSF_OUTPUT(stream.get());
     try {
         BiffStream out(workbook);
-        const std::vector<std::int64_t> entries = writeGlobals(out, patterns, sheets);
+        const std::vector<std::int64_t> entries = writeGlobals(out, patterns, sheets, longTexts);
         std::vector<std::int64_t> starts;
         int row = 0;
         for (int s = 0; s < sheets; ++s) {
@@ -208,6 +237,13 @@ void writeXls(const GridSheet& sheet, const QString& fileName)
                     }
                     case CellKind::Text: {
                         const QByteArrayView t = d.textAt(r);
+                        if (std::size_t(t.size()) > longTextBytes) {
+                            const auto it = longTextOf.constFind(quint64(row) << 16 | quint64(c));
+                            if (it != longTextOf.constEnd()) {
+                                out.labelSst(x, y, 15, *it);
+                                break;
+                            }
+                        }
                         out.label(x, y, 15, t.data(), std::size_t(t.size()));
                         break;
                     }

@@ -37,6 +37,32 @@ std::string_view limited(QByteArrayView utf8)
     return {utf8.data(), size_t(n)};
 }
 
+bool isHex(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// The workbook's XML reads "_xHHHH_" as the character HHHH, so a text holding that sequence
+// literally has its underscore written as "_x005F_" to come back as typed.
+void assignEscaped(std::string& out, std::string_view text)
+{
+    out.clear();
+    std::size_t from = 0;
+    for (std::size_t at = text.find("_x"); at != std::string_view::npos; at = text.find("_x", at + 1)) {
+        if (at + 6 >= text.size() || text[at + 6] != '_' || !isHex(text[at + 2]) || !isHex(text[at + 3]) ||
+            !isHex(text[at + 4]) || !isHex(text[at + 5]))
+            continue;
+        out.append(text.substr(from, at - from));
+        out.append("_x005F");
+        from = at; // the underscore itself follows, as the escape's own closing character
+    }
+    if (from == 0) {
+        out.assign(text);
+        return;
+    }
+    out.append(text.substr(from));
+}
+
 } // namespace
 
 void writeXlsx(const GridSheet& sheet, const QString& fileName)
@@ -67,7 +93,7 @@ void writeXlsx(const GridSheet& sheet, const QString& fileName)
         numbers.push_back(f);
     }
 
-    std::string text;
+    std::string text, escaped;
     lxw_worksheet* ws = nullptr;
     int sheetRow = 0, sheetNumber = 0;
     auto newSheet = [&] {
@@ -108,7 +134,8 @@ void writeXlsx(const GridSheet& sheet, const QString& fileName)
                     break;
                 }
                 case CellKind::Text:
-                    text.assign(limited(d.textAt(r)));
+                    assignEscaped(escaped, limited(d.textAt(r)));
+                    text.assign(limited(QByteArrayView(escaped.data(), qsizetype(escaped.size()))));
                     check(worksheet_write_string(ws, sheetRow, c, text.c_str(), nullptr));
                     break;
                 case CellKind::Null:

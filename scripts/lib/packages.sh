@@ -9,7 +9,7 @@ QE_PACKAGES=(
   libxlsxwriter-dev libgsf-1-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libzint-dev
-  python3-openpyxl python3-xlrd poppler-utils libzxing-dev
+  python3-openpyxl python3-xlrd gnumeric poppler-utils libzxing-dev
   fonts-liberation2 fonts-dejavu-core
 )
 # scripts/fuzz adds these: clang and its runtime (libFuzzer, the sanitizers' clang runtime).

@@ -16,6 +16,7 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -293,3 +294,101 @@ TEST_F(GridExportTest, otherExtensionsAreRefusedAndNothingIsWritten)
 }
 
 } // namespace
+
+namespace {
+
+// Gnumeric's own reader: ssconvert turns the first sheet into CSV with the cells' raw values.
+const char* const kGnumericReader = R"PY(
+import csv, json, os, subprocess, sys, tempfile
+with tempfile.TemporaryDirectory() as d:
+    out = os.path.join(d, 'out.csv')
+    subprocess.run(['ssconvert', '-T', 'Gnumeric_stf:stf_assistant',
+                    '-O', 'separator=, format=raw quoting-mode=always eol=unix', sys.argv[1], out],
+                   check=True, capture_output=True)
+    with open(out, newline='', encoding='utf-8') as f:
+        print(json.dumps(list(csv.reader(f))))
+)PY";
+
+QJsonArray readWithGnumeric(const QString& path)
+{
+    QProcess python;
+    python.start(QStringLiteral("python3"), {"-c", kGnumericReader, path});
+    python.waitForFinished(120000);
+    EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    return QJsonDocument::fromJson(python.readAllStandardOutput()).array();
+}
+
+} // namespace
+
+// Every kind of cell a grid holds comes back as written through three real readers (openpyxl or
+// xlrd, and Gnumeric), on both formats: texts holding the workbook XML's own escape sequence,
+// line breaks, leading zeros, texts of 10,000 characters and more (an .xls carries those in its
+// shared-string table, continued record after record), dates at midnight and one second before the
+// next day, and 15-digit ids.
+TEST_F(GridExportTest, everyKindOfCellComesBackAsWrittenThroughEveryReader)
+{
+    const QString ascii32k = QString(32767, u'a');
+    const QString euro10k = QString(10000, QChar(0x20AC));
+    const QString latin20k = QString(19999, u'b') + QStringLiteral("ç");
+    const QStringList texts{QStringLiteral("literal _x000D_ no texto"),
+                            QStringLiteral("_x0041_, _x00e9_ e _X0041_ e _x12G4_ e __x0041__"),
+                            QStringLiteral("linha 1\r\nlinha 2\ttab"),
+                            QStringLiteral("000123"),
+                            QString(10000, u'x'),
+                            euro10k,
+                            latin20k + QStringLiteral("_x0041_"),
+                            ascii32k};
+    const QList<QDateTime> dates{QDateTime(QDate(2026, 3, 1), QTime(0, 0)),
+                                 QDateTime(QDate(2026, 3, 1), QTime(23, 59, 59))};
+    std::vector<std::vector<QVariant>> rows;
+    for (int i = 0; i < texts.size(); ++i)
+        rows.push_back({texts[i], QVariant(qint64(123456789012345) + i), dates[i % 2]});
+    TableCursor cursor({"TEXTO", "ID", "DATA"}, rows);
+    DataGrid cells;
+    QVector<GridColumn> columns(3);
+    const QStringList captions{"Texto", "Id", "Data"};
+    for (int c = 0; c < 3; ++c) {
+        columns[c].field = QStringList{"TEXTO", "ID", "DATA"}[c];
+        columns[c].caption = captions[c];
+    }
+    cells.setColumns(columns);
+    cells.model()->load(cursor, false);
+
+    // An .xlsx stores text in the workbook XML's own form, where "_xHHHH_" stands for the character
+    // HHHH: a control character is written so, and a literal "_xHHHH_" has its underscore written as
+    // "_x005F_". Excel and Calc decode it; openpyxl (inline strings) and Gnumeric show it as stored, so
+    // for them the stored form is what must come back.
+    auto stored = [](const QString& text) {
+        static const QRegularExpression literal(QStringLiteral("_(x[0-9A-Fa-f]{4}_)"));
+        QString out = text;
+        out.replace(literal, QStringLiteral("_x005F_\\1"));
+        out.replace(u'\r', QStringLiteral("_x000D_"));
+        return out;
+    };
+    auto serial = [](const QDateTime& d) {
+        return double(QDate(1899, 12, 30).daysTo(d.date())) + d.time().msecsSinceStartOfDay() / 86400000.0;
+    };
+    for (const char* name : {"celulas.xlsx", "celulas.xls"}) {
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        exportGridToFile(cells, path);
+
+        const QJsonArray python = readBack(path)[0].toObject()["rows"].toArray();
+        const QJsonArray gnumeric = readWithGnumeric(path);
+        ASSERT_EQ(python.size(), texts.size() + 1) << name;
+        ASSERT_EQ(gnumeric.size(), texts.size() + 1) << name;
+        const bool xlsx = QString::fromLatin1(name).endsWith(QLatin1String(".xlsx"));
+        for (int i = 0; i < texts.size(); ++i) {
+            const QJsonArray p = python[i + 1].toArray();
+            const QJsonArray g = gnumeric[i + 1].toArray();
+            const QString expected = xlsx ? stored(texts[i]) : texts[i];
+            EXPECT_EQ(p[0].toArray()[1].toString(), expected) << name << " python, text " << i;
+            EXPECT_EQ(g[0].toString(), expected) << name << " gnumeric, text " << i << " of " << texts[i].size();
+            EXPECT_EQ(QString::number(p[1].toArray()[1].toDouble(), 'f', 0), QString::number(123456789012345 + i))
+                << name << " python, id " << i;
+            EXPECT_EQ(g[1].toString(), QString::number(123456789012345 + i)) << name << " gnumeric, id " << i;
+            const QDateTime date = dates[i % 2];
+            EXPECT_EQ(p[2].toArray()[1].toString(), date.toString(Qt::ISODate)) << name << " python, date " << i;
+            EXPECT_NEAR(g[2].toString().toDouble(), serial(date), 0.5 / 86400) << name << " gnumeric, date " << i;
+        }
+    }
+}

@@ -64,21 +64,26 @@ SELECT LE.ID_LOTE_ENTRADA, 6 ORDEM_VINCULO
 )SQL";
 
 // The boxes of the deboning orders that weighed a box reached so far, except those quartered under
-// their own order (a quarter is not made of the meat deboned beside it).
+// their own order (a quarter is not made of the meat deboned beside it). The CROSS JOINs keep
+// SQLite walking from the few boxes reached to their weighings and orders, instead of from every
+// label to the orders; PostgreSQL plans them as the inner joins they are.
 const char* const kChain = R"SQL(
        DESOSSA AS (
              SELECT DISTINCT TP.ID_TABELA_PCP
                FROM ORIGEM O
-               JOIN QUARN_PEC.PESAGEM_DESOSSA PD ON PD.ID_LOTE_ENTRADA = O.ID_LOTE_ENTRADA
-               JOIN QUARN_PCP.TABELA_PCP TP ON TP.ID_ORDEM_PRODUCAO = PD.ID_ORDEM_PRODUCAO),
+              CROSS JOIN QUARN_PEC.PESAGEM_DESOSSA PD
+              CROSS JOIN QUARN_PCP.TABELA_PCP TP
+              WHERE PD.ID_LOTE_ENTRADA = O.ID_LOTE_ENTRADA
+                AND TP.ID_ORDEM_PRODUCAO = PD.ID_ORDEM_PRODUCAO),
        VINCULOS AS (
              SELECT V.ID_LOTE_ENTRADA, MIN(V.ORDEM_VINCULO) ORDEM_VINCULO
                FROM (SELECT O.ID_LOTE_ENTRADA, O.ORDEM_VINCULO FROM ORIGEM O
                      UNION ALL
                      SELECT LD.ID_LOTE_ENTRADA, 2
                        FROM DESOSSA D
-                       JOIN QUARN_PCP.LOTE_ENTRADA LD ON LD.ID_TABELA_PCP = D.ID_TABELA_PCP
-                      WHERE NOT EXISTS (SELECT 1 FROM QUARN_PCP.QUARTEIO QD
+                      CROSS JOIN QUARN_PCP.LOTE_ENTRADA LD
+                      WHERE LD.ID_TABELA_PCP = D.ID_TABELA_PCP
+                        AND NOT EXISTS (SELECT 1 FROM QUARN_PCP.QUARTEIO QD
                                          WHERE QD.ID_LOTE_ENTRADA = LD.ID_LOTE_ENTRADA
                                            AND QD.ID_TABELA_PCP = LD.ID_TABELA_PCP)) V
               GROUP BY V.ID_LOTE_ENTRADA)

@@ -17,7 +17,6 @@
 #include <EventGuard.h>
 #include <GridSelection.h>
 #include <Messages.h>
-#include <PrinterChoice.h>
 #include <TF_PesquisaGlobal5.h>
 #include <TF_Single_Form5.h>
 #include <TNumEdit.h>
@@ -447,17 +446,7 @@ void DocumentsPage::Spb_ImprimirEtiquetaBloqueioClick()
         records << id;
     if (records.isEmpty())
         records << Grid_DocumentosBloqueados->currentValue(QStringLiteral("ID_BLOQUEIO_LOTE_ENTRADA")).toLongLong();
-    engine::Database* db = engine::Database::find(QStringLiteral("Data_Base"));
-    if (!db)
-        throw engine::DbError(QStringLiteral("Database alias Data_Base not found"));
-    const QList<HoldTagData> tags = HoldTag::read(*db, records);
-    if (tags.isEmpty())
-        return;
-    std::unique_ptr<QPrinter> printer = PrinterChoice::choose(this);
-    if (!printer)
-        return;
-    printer->setDocName(QStringLiteral("Etiquetas de Bloqueio"));
-    HoldTag::print(*printer, tags);
+    HoldTag::printRecords(this, records);
 }
 
 void DocumentsPage::Spb_DetalhesDocumentosBloqueioClick()

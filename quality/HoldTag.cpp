@@ -3,6 +3,8 @@
 #include "BarcodePainter.h"
 
 #include <Database.h>
+#include <DbError.h>
+#include <PrinterChoice.h>
 #include <Query.h>
 
 #include <QFont>
@@ -150,4 +152,19 @@ int HoldTag::print(QPagedPaintDevice& device, const QList<HoldTagData>& tags)
         paint(painter, page, tags[i]);
     }
     return int(tags.size());
+}
+
+void HoldTag::printRecords(QWidget* owner, const QList<qint64>& records)
+{
+    engine::Database* db = engine::Database::find(QStringLiteral("Data_Base"));
+    if (!db)
+        throw engine::DbError(QStringLiteral("Database alias Data_Base not found"));
+    const QList<HoldTagData> tags = read(*db, records);
+    if (tags.isEmpty())
+        return;
+    std::unique_ptr<QPrinter> printer = PrinterChoice::choose(owner);
+    if (!printer)
+        return;
+    printer->setDocName(QStringLiteral("Etiquetas de Bloqueio"));
+    print(*printer, tags);
 }

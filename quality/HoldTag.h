@@ -9,6 +9,7 @@
 class QPagedPaintDevice;
 class QPainter;
 class QRectF;
+class QWidget;
 
 namespace engine {
 class Database;
@@ -40,6 +41,10 @@ public:
     // The records' tag data: company, sector and reason descriptions, and the labels blocked
     // under each (count and weight). Records not found are left out.
     static QList<HoldTagData> read(engine::Database& db, const QList<qint64>& records);
+
+    // The records' tags on the printer the user's printer choice gives (nothing when cancelled or
+    // when none of the records is found), read through the alias "Data_Base".
+    static void printRecords(QWidget* owner, const QList<qint64>& records);
 
     // One tag per page, A6 portrait; returns the pages printed.
     static int print(QPagedPaintDevice& device, const QList<HoldTagData>& tags);

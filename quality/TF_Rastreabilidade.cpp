@@ -9,14 +9,11 @@
 
 #include <ClausulaIn.h>
 #include <DataGrid.h>
-#include <Database.h>
-#include <DbError.h>
 #include <EventGuard.h>
 #include <GridExport.h>
 #include <GridFormat.h>
 #include <GridSelection.h>
 #include <Messages.h>
-#include <PrinterChoice.h>
 #include <TF_ConsultaEtiqueta.h>
 #include <TNumEdit.h>
 
@@ -106,14 +103,6 @@ void fill(QTableWidget* table, const QVector<recalltotals::Line>& lines)
 QString lineText(const recalltotals::Line& l)
 {
     return QStringLiteral("%1: %2 etiquetas, %3 kg").arg(l.name, countText(l.etiquetas), selection::weightText(l.peso));
-}
-
-engine::Database& database()
-{
-    engine::Database* db = engine::Database::find(QStringLiteral("Data_Base"));
-    if (!db)
-        throw engine::DbError(QStringLiteral("Database alias Data_Base not found"));
-    return *db;
 }
 
 } // namespace
@@ -423,14 +412,7 @@ void TF_Rastreabilidade::B_EtiquetaBloqueioClick()
         ui::warning(QStringLiteral("Nenhuma etiqueta da rastreabilidade está bloqueada."), this);
         return;
     }
-    const QList<HoldTagData> tags = HoldTag::read(database(), records);
-    if (tags.isEmpty())
-        return;
-    std::unique_ptr<QPrinter> printer = PrinterChoice::choose(this);
-    if (!printer)
-        return;
-    printer->setDocName(QStringLiteral("Etiquetas de Bloqueio"));
-    HoldTag::print(*printer, tags);
+    HoldTag::printRecords(this, records);
 }
 
 void TF_Rastreabilidade::B_ConsultaEtiquetaClick()

@@ -3,7 +3,7 @@
 # Sourced by scripts/test, scripts/bench, scripts/demo and scripts/fuzz.
 
 QE_PACKAGES=(
-  cmake ninja-build g++ pkg-config
+  cmake ninja-build g++ pkg-config ccache mold
   qt6-base-dev qt6-multimedia-dev qt6-translations-l10n
   libsqlite3-dev libpq-dev postgresql
   libxlsxwriter-dev libgsf-1-dev

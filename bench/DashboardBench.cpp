@@ -1,5 +1,5 @@
 // The blocked-stock picture on a generated plant: "Localizar" from the click to the four charts
-// and the list of figures drawn, against the engine stepping the same four statements with the
+// and the list of figures drawn, against the engine stepping the same two statements with the
 // same values and reading every field. Drawn as of the server's day (the generated history lies in
 // the past, so the days held are long and the trend is empty) and as of the plant's newest block
 // (every band and the whole trend filled).
@@ -26,7 +26,7 @@ constexpr double kRawLimitSeconds = 1.0;
 qint64 stepStatements(TF_Painel& w)
 {
     qint64 rows = 0;
-    for (const engine::Query* q : {&w.Qr_Motivo, &w.Qr_Setor, &w.Qr_Tempo, &w.Qr_Tendencia})
+    for (const engine::Query* q : {&w.Qr_Bloqueado, &w.Qr_Tendencia})
         rows += bench::stepAll(*q);
     return rows;
 }
@@ -41,8 +41,9 @@ double run(TF_Painel& w, const char* what, const std::function<void()>& draw, do
         rows = stepStatements(w);
     }
     double ui = 0, raw = 0;
+    // Five runs each: the server's parallel workers share the machine's two cores.
     bench::bestOf(
-        3, draw, &ui, [&] { rows = stepStatements(w); }, &raw);
+        5, draw, &ui, [&] { rows = stepStatements(w); }, &raw);
     std::printf("  %s (%s): %lld rows; %lld records, %lld labels held; trend %lld blocked\n", what,
                 qPrintable(w.picture().dia.toString(QStringLiteral("dd/MM/yyyy"))), static_cast<long long>(rows),
                 static_cast<long long>(w.picture().total.documentos),
@@ -52,9 +53,8 @@ double run(TF_Painel& w, const char* what, const std::function<void()>& draw, do
                         n += d.bloqueadas;
                     return n;
                 }());
-    for (const auto& [name, q] : {std::pair{"reasons", &w.Qr_Motivo}, std::pair{"sectors", &w.Qr_Setor},
-                                  std::pair{"days held", &w.Qr_Tempo}, std::pair{"trend", &w.Qr_Tendencia}})
-        std::printf("    %-9s raw %.3f s\n", name, bench::seconds([&] { bench::stepAll(*q); }));
+    for (const auto& [name, q] : {std::pair{"held", &w.Qr_Bloqueado}, std::pair{"trend", &w.Qr_Tendencia}})
+        std::printf("    %-5s raw %.3f s\n", name, bench::seconds([&] { bench::stepAll(*q); }));
     std::printf("    picture %.3f s, engine stepping the same SQL (raw) %.3f s; ratio %.2f\n", ui, raw, ui / raw);
     *rawWorst = std::max(*rawWorst, raw);
     return ui / raw;

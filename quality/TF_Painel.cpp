@@ -146,11 +146,8 @@ void TF_Painel::showFor(const QDate& dia)
     r.empresa = codigoEmpresa_;
     r.ativaBloqueioDevolucao = ativaBloqueioDevolucao_;
     r.dia = dia;
-    const std::pair<engine::Query*, const QString*> statements[] = {
-        {&Qr_Motivo, &dashboardsql::held(dashboardsql::Dimension::Reason)},
-        {&Qr_Setor, &dashboardsql::held(dashboardsql::Dimension::Sector)},
-        {&Qr_Tempo, &dashboardsql::ageing()},
-        {&Qr_Tendencia, &dashboardsql::trend()}};
+    const std::pair<engine::Query*, const QString*> statements[] = {{&Qr_Bloqueado, &dashboardsql::held()},
+                                                                    {&Qr_Tendencia, &dashboardsql::trend()}};
     for (const auto& [query, sql] : statements) {
         query->close();
         query->setSql(*sql);
@@ -158,11 +155,8 @@ void TF_Painel::showFor(const QDate& dia)
     }
     dashboard::Picture p;
     p.dia = dia;
-    p.byReason = dashboard::readHeld(Qr_Motivo);
-    p.bySector = dashboard::readHeld(Qr_Setor);
-    p.bands = dashboard::readBands(Qr_Tempo);
+    dashboard::readHeld(Qr_Bloqueado, p);
     p.trend = dashboard::readTrend(Qr_Tendencia, dia);
-    p.total = dashboard::totalOf(p.byReason);
     picture_ = std::move(p);
     showPicture();
 }
@@ -186,7 +180,7 @@ void TF_Painel::showPicture()
 }
 
 // One list of every figure: each reason, sector and band with its records, labels and weight, and
-// per day of the trend the labels blocked and released with their weight.
+// per day of the trend the labels blocked and released.
 void TF_Painel::fillNumbers()
 {
     const dashboard::Picture& p = picture_;
@@ -204,10 +198,10 @@ void TF_Painel::fillNumbers()
         held(QStringLiteral("Tempo Bloqueado"), b.held, false);
     held(QStringLiteral("Total"), p.total, false);
     for (const dashboard::TrendDay& d : p.trend) {
-        rows.push_back({QStringLiteral("Tendência"), none, QStringLiteral("Bloqueadas"), d.dia, none, d.bloqueadas,
-                        d.pesoBloqueado});
         rows.push_back(
-            {QStringLiteral("Tendência"), none, QStringLiteral("Liberadas"), d.dia, none, d.liberadas, d.pesoLiberado});
+            {QStringLiteral("Tendência"), none, QStringLiteral("Bloqueadas"), d.dia, none, d.bloqueadas, none});
+        rows.push_back(
+            {QStringLiteral("Tendência"), none, QStringLiteral("Liberadas"), d.dia, none, d.liberadas, none});
     }
     ui::RowsCursor cursor({QStringLiteral("QUADRO"), QStringLiteral("CODIGO"), QStringLiteral("DESCRICAO"),
                            QStringLiteral("DATA"), QStringLiteral("DOCUMENTOS"), QStringLiteral("ETIQUETAS"),

@@ -45,9 +45,7 @@ public:
     void saveImage(const QString& fileName);
     void exportTo(const QString& fileName);
 
-    engine::Query Qr_Motivo{QStringLiteral("Data_Base")};
-    engine::Query Qr_Setor{QStringLiteral("Data_Base")};
-    engine::Query Qr_Tempo{QStringLiteral("Data_Base")};
+    engine::Query Qr_Bloqueado{QStringLiteral("Data_Base")}; // what is held (dashboardsql::held)
     engine::Query Qr_Tendencia{QStringLiteral("Data_Base")};
 
     QToolButton* B_Localizar = nullptr;

@@ -2,17 +2,27 @@
 
 #include <Query.h>
 
+#include <QMap>
+
+#include <algorithm>
+
 namespace dashboard {
 
 namespace {
 
-Held heldOf(const engine::Query& q)
+void add(Held& to, const Held& h)
 {
-    Held h;
-    h.documentos = q.field(QStringLiteral("DOCUMENTOS")).toLongLong();
-    h.etiquetas = q.field(QStringLiteral("QTDE_ETIQUETAS")).toLongLong();
-    h.peso = q.field(QStringLiteral("PESO_ETIQUETAS")).toDouble();
-    return h;
+    to.documentos += h.documentos;
+    to.etiquetas += h.etiquetas;
+    to.peso += h.peso;
+}
+
+// Heaviest first; the code settles ties, so the order never depends on the backend.
+QVector<Held> heaviestFirst(const QMap<qint64, Held>& byCode)
+{
+    QVector<Held> out(byCode.begin(), byCode.end());
+    std::stable_sort(out.begin(), out.end(), [](const Held& a, const Held& b) { return a.peso > b.peso; });
+    return out;
 }
 
 // Aggregates of dates come back as text where the backend keeps no type for them.
@@ -42,38 +52,44 @@ QString bandName(int band)
     return QStringLiteral("%1 a %2 dias").arg(kBandStarts[band]).arg(kBandStarts[band + 1] - 1);
 }
 
-QVector<Held> readHeld(engine::Query& q)
+void readHeld(engine::Query& q, Picture& p)
 {
-    QVector<Held> out;
-    for (q.open(); !q.eof(); q.next()) {
-        Held h = heldOf(q);
-        h.codigo = q.field(QStringLiteral("CODIGO")).toLongLong();
-        h.descricao = q.field(QStringLiteral("DESCRICAO")).toString();
-        out << h;
-    }
-    q.close();
-    return out;
-}
-
-std::array<Band, dashboardsql::kBands> readBands(engine::Query& q)
-{
-    std::array<Band, dashboardsql::kBands> out;
     for (int b = 0; b < dashboardsql::kBands; ++b) {
-        out[b].held.descricao = bandName(b);
-        out[b].firstDay = dashboardsql::kBandStarts[b];
-        out[b].lastDay = b + 1 < dashboardsql::kBands ? dashboardsql::kBandStarts[b + 1] - 1 : -1;
+        Band& band = p.bands[b];
+        band = Band{};
+        band.held.descricao = bandName(b);
+        band.firstDay = dashboardsql::kBandStarts[b];
+        band.lastDay = b + 1 < dashboardsql::kBands ? dashboardsql::kBandStarts[b + 1] - 1 : -1;
     }
+    QMap<qint64, Held> reasons, sectors;
     for (q.open(); !q.eof(); q.next()) {
+        Held h;
+        h.documentos = q.field(QStringLiteral("DOCUMENTOS")).toLongLong();
+        h.etiquetas = q.field(QStringLiteral("QTDE_ETIQUETAS")).toLongLong();
+        h.peso = q.field(QStringLiteral("PESO_ETIQUETAS")).toDouble();
+        const qint64 reason = q.field(QStringLiteral("CODIGO_MOTIVO")).toLongLong();
+        Held& r = reasons[reason];
+        r.codigo = reason;
+        r.descricao = q.field(QStringLiteral("DESCRICAO_MOTIVO")).toString();
+        add(r, h);
+        const qint64 sector = q.field(QStringLiteral("CODIGO_SETOR")).toLongLong();
+        Held& s = sectors[sector];
+        s.codigo = sector;
+        s.descricao = q.field(QStringLiteral("DESCRICAO_SETOR")).toString();
+        add(s, h);
         const int b = q.field(QStringLiteral("FAIXA")).toInt();
-        if (b < 0 || b >= dashboardsql::kBands)
-            continue;
-        const QString name = out[b].held.descricao;
-        out[b].held = heldOf(q);
-        out[b].held.descricao = name;
-        out[b].oldest = dayOf(q.field(QStringLiteral("PRIMEIRO_BLOQUEIO")));
+        if (b >= 0 && b < dashboardsql::kBands) {
+            Band& band = p.bands[b];
+            add(band.held, h);
+            const QDate oldest = dayOf(q.field(QStringLiteral("PRIMEIRO_BLOQUEIO")));
+            if (!band.oldest.isValid() || oldest < band.oldest)
+                band.oldest = oldest;
+        }
     }
     q.close();
-    return out;
+    p.byReason = heaviestFirst(reasons);
+    p.bySector = heaviestFirst(sectors);
+    p.total = totalOf(p.byReason);
 }
 
 QVector<TrendDay> readTrend(engine::Query& q, const QDate& dia)
@@ -87,11 +103,8 @@ QVector<TrendDay> readTrend(engine::Query& q, const QDate& dia)
         const qint64 d = first.daysTo(day);
         if (!day.isValid() || d < 0 || d >= out.size())
             continue;
-        TrendDay& t = out[d];
-        t.bloqueadas = q.field(QStringLiteral("BLOQUEADAS")).toLongLong();
-        t.liberadas = q.field(QStringLiteral("LIBERADAS")).toLongLong();
-        t.pesoBloqueado = q.field(QStringLiteral("PESO_BLOQUEADO")).toDouble();
-        t.pesoLiberado = q.field(QStringLiteral("PESO_LIBERADO")).toDouble();
+        out[d].bloqueadas = q.field(QStringLiteral("BLOQUEADAS")).toLongLong();
+        out[d].liberadas = q.field(QStringLiteral("LIBERADAS")).toLongLong();
     }
     q.close();
     return out;
@@ -101,11 +114,8 @@ Held totalOf(const QVector<Held>& lines)
 {
     Held t;
     t.descricao = QStringLiteral("Total");
-    for (const Held& h : lines) {
-        t.documentos += h.documentos;
-        t.etiquetas += h.etiquetas;
-        t.peso += h.peso;
-    }
+    for (const Held& h : lines)
+        add(t, h);
     return t;
 }
 

@@ -42,8 +42,6 @@ struct TrendDay
     QDate dia;
     qint64 bloqueadas = 0;
     qint64 liberadas = 0;
-    double pesoBloqueado = 0;
-    double pesoLiberado = 0;
 };
 
 struct Picture
@@ -53,12 +51,12 @@ struct Picture
     QVector<Held> bySector; // heaviest first
     std::array<Band, dashboardsql::kBands> bands;
     QVector<TrendDay> trend; // every day of the trend, oldest first, days without a row at zero
-    Held total;              // over every reason
+    Held total;
 };
 
-// Each reads every row of its opened statement.
-QVector<Held> readHeld(engine::Query& query);
-std::array<Band, dashboardsql::kBands> readBands(engine::Query& query);
+// Sums the rows of the opened held() statement into the picture's reasons, sectors, bands and total.
+void readHeld(engine::Query& query, Picture& picture);
+// Every day of the trend from the opened trend() statement.
 QVector<TrendDay> readTrend(engine::Query& query, const QDate& dia);
 Held totalOf(const QVector<Held>& lines);
 

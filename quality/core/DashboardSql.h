@@ -12,8 +12,6 @@ class Query;
 // page while the return switch is on), so each figure equals that list's totals for the same filter.
 namespace dashboardsql {
 
-enum class Dimension { Reason, Sector };
-
 struct Request
 {
     qint64 empresa = 0;
@@ -27,14 +25,13 @@ inline constexpr int kBands = 4;
 // The trend's days, the picture's day the last of them.
 inline constexpr int kTrendDays = 90;
 
-// What is held by reason or sector: CODIGO, DESCRICAO, DOCUMENTOS, QTDE_ETIQUETAS, PESO_ETIQUETAS,
-// heaviest first.
-const QString& held(Dimension dimension);
-// What is held by band of days held (FAIXA 0 to 3): DOCUMENTOS, QTDE_ETIQUETAS, PESO_ETIQUETAS and
-// PRIMEIRO_BLOQUEIO, the band's oldest block.
-const QString& ageing();
-// Labels of the company's warehouses blocked and released per day over the trend's days, cancelled
-// labels left out: DIA ("YYYY-MM-DD"), BLOQUEADAS, LIBERADAS, PESO_BLOQUEADO, PESO_LIBERADO.
+// What is held, in one pass: a row per reason, sector and band of days held (FAIXA 0 to 3) that
+// holds anything, with CODIGO_MOTIVO, DESCRICAO_MOTIVO, CODIGO_SETOR, DESCRICAO_SETOR, DOCUMENTOS,
+// QTDE_ETIQUETAS, PESO_ETIQUETAS and PRIMEIRO_BLOQUEIO (the oldest block). A record falls in exactly
+// one row, so sums of rows give each reason's, sector's and band's figures.
+const QString& held();
+// The labels blocked and released per day under the company's records over the trend's days:
+// DIA ("YYYY-MM-DD"), BLOQUEADAS, LIBERADAS.
 const QString& trend();
 
 // Binds the request's values the statement takes.

@@ -175,25 +175,29 @@ TEST_P(DashboardPlantTest, eachFigureEqualsTheDocumentsListsTotalsUnderTheSameFi
     EXPECT_EQ(messages, QStringList());
 }
 
-// Each day of the trend against the history read row by row: the company's labels (through their
-// warehouse), cancelled ones left out, blocks and releases per calendar day, zero on quiet days.
-TEST_P(DashboardPlantTest, theTrendCountsEachDaysBlocksAndReleasesOfTheCompany)
+// Each day of the trend against the history read row by row: the rows under the company's
+// records, blocks and releases per calendar day, zero on quiet days.
+TEST_P(DashboardPlantTest, theTrendCountsEachDaysBlocksAndReleasesUnderTheCompanysRecords)
 {
-    const QDate last = scalar(QStringLiteral("SELECT MAX(DATA_OPERACAO) FROM QUARN_PCP.HIST_BLOQUEIO_LOTE_ENTRADA"))
+    const QDate last = scalar(QStringLiteral("SELECT MAX(H.DATA_OPERACAO) FROM QUARN_PCP.HIST_BLOQUEIO_LOTE_ENTRADA H"
+                                             "  JOIN QUARN_PCP.BLOQUEIO_LOTE_ENTRADA B"
+                                             "    ON B.ID_BLOQUEIO_LOTE_ENTRADA = H.ID_BLOQUEIO_LOTE_ENTRADA"
+                                             " WHERE B.CODIGO_EMPRESA = 1"))
                            .toDateTime()
                            .date();
     ASSERT_TRUE(last.isValid());
-    const QDate dia = last.addDays(-10); // later rows fall after the trend's last day
+    const QDate dia = last.addDays(-5); // later rows fall after the trend's last day
     std::map<QDate, std::pair<qint64, qint64>> expected;
     engine::Query rows(*db_);
-    rows.setSql(QStringLiteral("SELECT H.DATA_OPERACAO, H.BLOQUEADO, L.CANCELADO, AL.CODIGO_EMPRESA"
+    rows.setSql(QStringLiteral("SELECT H.DATA_OPERACAO, H.BLOQUEADO, COALESCE(B.CODIGO_EMPRESA, 0)"
                                "  FROM QUARN_PCP.HIST_BLOQUEIO_LOTE_ENTRADA H"
-                               "  JOIN QUARN_PCP.LOTE_ENTRADA L ON L.ID_LOTE_ENTRADA = H.ID_LOTE_ENTRADA"
-                               "  JOIN QUARN_MAT.ALMOXARIFADO AL ON AL.CODIGO_ALMOXARIFADO = L.CODIGO_ALMOXARIFADO"));
-    qint64 after = 0;
+                               "  LEFT JOIN QUARN_PCP.BLOQUEIO_LOTE_ENTRADA B"
+                               "    ON B.ID_BLOQUEIO_LOTE_ENTRADA = H.ID_BLOQUEIO_LOTE_ENTRADA"));
+    qint64 after = 0, withoutRecord = 0;
     for (rows.open(); !rows.eof(); rows.next()) {
         const QDate day = rows.value(0).toDateTime().date();
-        if (rows.value(3).toLongLong() != 1 || rows.value(2).toInt() != 0)
+        withoutRecord += rows.value(2).toLongLong() == 0;
+        if (rows.value(2).toLongLong() != 1)
             continue;
         if (day > dia) {
             ++after;
@@ -202,6 +206,7 @@ TEST_P(DashboardPlantTest, theTrendCountsEachDaysBlocksAndReleasesOfTheCompany)
         auto& [blocked, released] = expected[day];
         ++(rows.value(1).toInt() == 1 ? blocked : released);
     }
+    EXPECT_GT(withoutRecord, 0) << "the plant should unblock from the labels page too";
     ASSERT_GT(after, 0);
 
     TF_Painel painel(1, QStringLiteral("1"), 0);
@@ -219,7 +224,7 @@ TEST_P(DashboardPlantTest, theTrendCountsEachDaysBlocksAndReleasesOfTheCompany)
         releasingDays += d.liberadas > 0;
     }
     EXPECT_GE(blockingDays, 3);
-    EXPECT_GE(releasingDays, 3);
+    EXPECT_GE(releasingDays, 1);
     EXPECT_EQ(painel.Chart_Tendencia->blocked()->count(), 90);
 }
 
@@ -460,8 +465,8 @@ print(json.dumps(rows))
                                                "Motivo|30.000|Embalagem danificada||1.000|2.000|50.000"}))
             << name;
         EXPECT_EQ(rows[9], QStringLiteral("Total||Total||3.000|5.000|1299.567")) << name;
-        EXPECT_EQ(rows.last(), QStringLiteral("Tendência||Liberadas|%1||0.000|0.000").arg(day)) << name;
-        EXPECT_EQ(rows[rows.size() - 2], QStringLiteral("Tendência||Bloqueadas|%1||2.000|1244.567").arg(day)) << name;
+        EXPECT_EQ(rows.last(), QStringLiteral("Tendência||Liberadas|%1||0.000|").arg(day)) << name;
+        EXPECT_EQ(rows[rows.size() - 2], QStringLiteral("Tendência||Bloqueadas|%1||2.000|").arg(day)) << name;
     }
 }
 
@@ -526,7 +531,9 @@ TEST_P(PanelEdgesTest, bandsAndTrendDaysEndExactlyAtTheirEdges)
     for (const dashboard::TrendDay& d : p.trend)
         if (d.bloqueadas || d.liberadas)
             busy << QStringLiteral("%1 %2/%3").arg(dia.daysTo(d.dia)).arg(d.bloqueadas).arg(d.liberadas);
-    EXPECT_EQ(busy, (QStringList{"-89 1/0", "-31 1/0", "-30 1/0", "-8 1/0", "-7 1/0", "-3 1/0", "-2 1/0", "0 1/0"}));
+    // The cancelled label's block stays in its day.
+    EXPECT_EQ(busy, (QStringList{"-89 1/0", "-31 1/0", "-30 1/0", "-8 1/0", "-7 1/0", "-3 1/0", "-2 1/0", "-1 1/0",
+                                 "0 1/0"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, PanelEdgesTest, testing::ValuesIn(kBackends));

@@ -409,6 +409,18 @@ void DocumentsPage::clearFilters()
     closeList();
 }
 
+void DocumentsPage::showOnly(const documentsearch::Request& filter)
+{
+    clearFilters();
+    if (filter.dataBloqueio.on) {
+        CkB_DataBloqueio->setChecked(true);
+        dataBloqueio->switchTo(true, filter.dataBloqueio.first);
+        Edt_DataBloqueioFinal->setDate(filter.dataBloqueio.last);
+    }
+    setor->setValue(filter.setor, true);
+    motivo->setValue(filter.motivo, true);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Selection, export, details
 

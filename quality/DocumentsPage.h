@@ -2,6 +2,7 @@
 
 #include "WorkbenchPage.h"
 
+#include <DocumentSearch.h>
 #include <Query.h>
 
 class CodeField;
@@ -34,6 +35,9 @@ public:
     QString currentDocument() const override;
     void colourInputs() override;
     void updateTotals() override;
+    // The filters set to the sector, reason and block days of `filter` alone, the others cleared;
+    // the list closes.
+    void showOnly(const documentsearch::Request& filter);
 
     // The list's events.
     void Qr_Bloqueio_Lote_EntradaBeforeOpen();

@@ -5,6 +5,7 @@
 #include "DocumentsPage.h"
 #include "LabelsPage.h"
 #include "ReturnsPage.h"
+#include "TF_Painel.h"
 #include "TF_Rastreabilidade.h"
 #include "WorkbenchWidgets.h"
 
@@ -66,6 +67,9 @@ void TF_BloqueioProducao::buildLayout()
     B_Rastreabilidade = addToolButton(QStringLiteral("B_Rastreabilidade"), QStringLiteral("&Rastreabilidade"),
                                       QStringLiteral("Rastreabilidade e recolhimento por origem"),
                                       s->standardIcon(QStyle::SP_FileDialogDetailedView), 134);
+    B_Painel =
+        addToolButton(QStringLiteral("B_Painel"), QStringLiteral("P&ainel"),
+                      QStringLiteral("Painel do estoque bloqueado"), s->standardIcon(QStyle::SP_ComputerIcon), 84);
     B_ConsultaEtiqueta->setEnabled(false);
 
     auto* root = new QVBoxLayout(clientArea());
@@ -105,6 +109,7 @@ void TF_BloqueioProducao::buildLayout()
     connect(B_ConsultaEtiqueta, &QToolButton::clicked, this, slot(&TF_BloqueioProducao::B_ConsultaEtiquetaClick));
     connect(B_LimparFiltro, &QToolButton::clicked, this, slot(&TF_BloqueioProducao::B_LimparFiltroClick));
     connect(B_Rastreabilidade, &QToolButton::clicked, this, slot(&TF_BloqueioProducao::B_RastreabilidadeClick));
+    connect(B_Painel, &QToolButton::clicked, this, slot(&TF_BloqueioProducao::B_PainelClick));
     connect(empresa, &CodeField::exited, this, slot(&TF_BloqueioProducao::edtEmpresaExit));
     connect(btnEmpresa, &QToolButton::clicked, this, slot(&TF_BloqueioProducao::btnEmpresaClick));
     connect(PgC_ControleQualidade, &QTabWidget::currentChanged, this,
@@ -334,6 +339,47 @@ void TF_BloqueioProducao::B_RastreabilidadeClick()
     recall.exec();
     if (recall.blocked() && currentPage()->holdsRows())
         B_LocalizarClick();
+}
+
+void TF_BloqueioProducao::B_PainelClick()
+{
+    if (codigoEmpresa() == 0) {
+        ui::warning(QStringLiteral("Atenção! Informe o campo Empresa!"), this);
+        focusEmpresa();
+        throw ui::Abort();
+    }
+    if (painel_ && painel_->codigoEmpresa() != codigoEmpresa())
+        delete painel_;
+    if (!painel_) {
+        painel_ = new TF_Painel(codigoEmpresa(), QStringLiteral("%1 - %2").arg(codigoEmpresa()).arg(lblEmpresa->text()),
+                                V_AtivaBloqueioDevolucao, this);
+        painel_->setAttribute(Qt::WA_DeleteOnClose);
+        connect(painel_, &TF_Painel::documentsRequested, this, [this](const documentsearch::Request& filter) {
+            ui::guarded([this, &filter] { showDocuments(filter); });
+        });
+    }
+    painel_->show();
+    painel_->raise();
+    painel_->activateWindow();
+    painel_->B_LocalizarClick();
+}
+
+TF_Painel* TF_BloqueioProducao::painel() const
+{
+    return painel_;
+}
+
+void TF_BloqueioProducao::showDocuments(const documentsearch::Request& filter)
+{
+    if (codigoEmpresa() != filter.empresa)
+        setEmpresa(filter.empresa);
+    TbS_DocumentosBloqueados->showOnly(filter);
+    if (PgC_ControleQualidade->currentWidget() != TbS_DocumentosBloqueados)
+        PgC_ControleQualidade->setCurrentWidget(TbS_DocumentosBloqueados); // the change searches
+    else
+        B_LocalizarClick();
+    raise();
+    activateWindow();
 }
 
 void TF_BloqueioProducao::Spb_DetalhesBloqueioClick()

@@ -2,9 +2,11 @@
 
 #include "WorkbenchPage.h"
 
+#include <DocumentSearch.h>
 #include <TF_Single_Form5.h>
 
 #include <QChar>
+#include <QPointer>
 
 #include <memory>
 
@@ -17,6 +19,7 @@ class QLabel;
 class QTabWidget;
 class QToolButton;
 class ReturnsPage;
+class TF_Painel;
 class TNumEdit;
 
 namespace ui {
@@ -68,6 +71,11 @@ public slots:
     // "Rastreabilidade": the recall window for the company; the lists are searched again when it
     // blocked labels.
     void B_RastreabilidadeClick();
+    // "Painel": the blocked-stock picture of the company, a window beside the workbench; a bar
+    // clicked there opens the documents page under it (showDocuments).
+    void B_PainelClick();
+    void showDocuments(const documentsearch::Request& filter);
+    TF_Painel* painel() const;
     void Spb_DetalhesBloqueioClick();
 
 protected:
@@ -95,6 +103,7 @@ public:
     QToolButton* B_ConsultaEtiqueta = nullptr;
     QToolButton* B_LimparFiltro = nullptr;
     QToolButton* B_Rastreabilidade = nullptr;
+    QToolButton* B_Painel = nullptr;
 
     QFrame* pnlFiltroPrincipal = nullptr;
     CodeField* empresa = nullptr;
@@ -112,6 +121,7 @@ protected:
 
 private:
     std::unique_ptr<BlockActions> blockActions_;
+    QPointer<TF_Painel> painel_;
     bool shown_ = false;
     bool refocusing_ = false;
 };

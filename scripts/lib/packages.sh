@@ -9,6 +9,7 @@ QE_PACKAGES=(
   libxlsxwriter-dev libgsf-1-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libzint-dev
+  qt6-charts-dev libqt6opengl6-dev  # Qt Charts; its CMake package needs Qt OpenGL's
   python3-openpyxl python3-xlrd gnumeric poppler-utils libzxing-dev
   fonts-liberation2 fonts-dejavu-core
 )

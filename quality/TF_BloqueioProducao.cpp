@@ -5,6 +5,7 @@
 #include "DocumentsPage.h"
 #include "LabelsPage.h"
 #include "ReturnsPage.h"
+#include "TF_PermissaoDesbloqueio.h"
 #include "TF_Rastreabilidade.h"
 #include "WorkbenchWidgets.h"
 
@@ -66,6 +67,9 @@ void TF_BloqueioProducao::buildLayout()
     B_Rastreabilidade = addToolButton(QStringLiteral("B_Rastreabilidade"), QStringLiteral("&Rastreabilidade"),
                                       QStringLiteral("Rastreabilidade e recolhimento por origem"),
                                       s->standardIcon(QStyle::SP_FileDialogDetailedView), 134);
+    B_PermissoesDesbloqueio = addToolButton(QStringLiteral("B_PermissoesDesbloqueio"), QStringLiteral("&Permissões"),
+                                            QStringLiteral("Permissões de Desbloqueio por motivo"),
+                                            s->standardIcon(QStyle::SP_FileDialogListView), 112);
     B_ConsultaEtiqueta->setEnabled(false);
 
     auto* root = new QVBoxLayout(clientArea());
@@ -105,6 +109,8 @@ void TF_BloqueioProducao::buildLayout()
     connect(B_ConsultaEtiqueta, &QToolButton::clicked, this, slot(&TF_BloqueioProducao::B_ConsultaEtiquetaClick));
     connect(B_LimparFiltro, &QToolButton::clicked, this, slot(&TF_BloqueioProducao::B_LimparFiltroClick));
     connect(B_Rastreabilidade, &QToolButton::clicked, this, slot(&TF_BloqueioProducao::B_RastreabilidadeClick));
+    connect(B_PermissoesDesbloqueio, &QToolButton::clicked, this,
+            slot(&TF_BloqueioProducao::B_PermissoesDesbloqueioClick));
     connect(empresa, &CodeField::exited, this, slot(&TF_BloqueioProducao::edtEmpresaExit));
     connect(btnEmpresa, &QToolButton::clicked, this, slot(&TF_BloqueioProducao::btnEmpresaClick));
     connect(PgC_ControleQualidade, &QTabWidget::currentChanged, this,
@@ -334,6 +340,11 @@ void TF_BloqueioProducao::B_RastreabilidadeClick()
     recall.exec();
     if (recall.blocked() && currentPage()->holdsRows())
         B_LocalizarClick();
+}
+
+void TF_BloqueioProducao::B_PermissoesDesbloqueioClick()
+{
+    TF_PermissaoDesbloqueio::open(this);
 }
 
 void TF_BloqueioProducao::Spb_DetalhesBloqueioClick()

@@ -68,6 +68,8 @@ public slots:
     // "Rastreabilidade": the recall window for the company; the lists are searched again when it
     // blocked labels.
     void B_RastreabilidadeClick();
+    // "Permissões": who may release blocks of which reason; opens only for a user who may grant.
+    void B_PermissoesDesbloqueioClick();
     void Spb_DetalhesBloqueioClick();
 
 protected:
@@ -95,6 +97,7 @@ public:
     QToolButton* B_ConsultaEtiqueta = nullptr;
     QToolButton* B_LimparFiltro = nullptr;
     QToolButton* B_Rastreabilidade = nullptr;
+    QToolButton* B_PermissoesDesbloqueio = nullptr;
 
     QFrame* pnlFiltroPrincipal = nullptr;
     CodeField* empresa = nullptr;

@@ -30,10 +30,13 @@ QString recordBlocks(const QString& records)
         .arg(records);
 }
 
+// The pairs are gathered first (materialized), so the rule runs once per reason and sector and not,
+// pushed down by the planner, once per label.
 QString firstRefused(const QString& blocks)
 {
-    return QStringLiteral("SELECT USER USUARIO, M.DESCRICAO FROM (SELECT DISTINCT X.ID_MOTIVO_BLOQUEIO,"
-                          " X.ID_SETOR_INDUSTRIA FROM (%1) X) P"
+    return QStringLiteral("WITH P AS MATERIALIZED (SELECT DISTINCT X.ID_MOTIVO_BLOQUEIO, X.ID_SETOR_INDUSTRIA"
+                          " FROM (%1) X)"
+                          " SELECT USER USUARIO, M.DESCRICAO FROM P"
                           " LEFT JOIN QUARN_PCP.MOTIVO_BLOQUEIO M ON M.ID_MOTIVO_BLOQUEIO = P.ID_MOTIVO_BLOQUEIO"
                           " LEFT JOIN QUARN_PCP.SETOR_INDUSTRIA S ON S.ID_SETOR_INDUSTRIA = P.ID_SETOR_INDUSTRIA"
                           " WHERE QUARN_PCP.PKG_PERMISSAO_DESBLOQUEIO.PODE_DESBLOQUEAR(P.ID_MOTIVO_BLOQUEIO,"

@@ -6,6 +6,7 @@
 
 #include <BlockCodes.h>
 #include <RecordRelease.h>
+#include <ReleaseRights.h>
 
 #include <Database.h>
 #include <DataGrid.h>
@@ -432,6 +433,16 @@ void BlockDetailBase::checkReleaseFields(const ReleaseTexts& texts)
     if (parecer.size() < 10)
         refuse(DBMemo2, texts.parecerShort);
     ui::requireTypedText(DBMemo2, DBMemo2->toPlainText(), Label5->text(), maxMemo, this);
+}
+
+void BlockDetailBase::checkReleaseRight()
+{
+    const QString refusal = ReleaseRights::checkRecord(
+        dataBase(), Qr_HistBloqueioLoteEntrada.param(QStringLiteral("id_bloqueio_lote_entrada")).toLongLong());
+    if (refusal.isEmpty())
+        return;
+    ui::warning(refusal, this);
+    throw ui::Abort();
 }
 
 engine::Database& BlockDetailBase::dataBase()

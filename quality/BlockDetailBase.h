@@ -119,6 +119,9 @@ protected:
         QString parecerShort;
     };
     void checkReleaseFields(const ReleaseTexts& texts);
+    // Warns and aborts when the session's user may not undo the record's block; before anything is
+    // written or asked.
+    void checkReleaseRight();
 
     // Posts the record row, resolves the typed codes (without the state and type tests) and runs
     // `write` on Data_Base; closes with OK, or shows "Falha ao gravar dados do Bloqueio!" with the

@@ -6,6 +6,7 @@
 #include "LabelsPage.h"
 #include "ReturnsPage.h"
 #include "TF_Painel.h"
+#include "TF_PermissaoDesbloqueio.h"
 #include "TF_Rastreabilidade.h"
 #include "WorkbenchWidgets.h"
 
@@ -70,6 +71,9 @@ void TF_BloqueioProducao::buildLayout()
     B_Painel =
         addToolButton(QStringLiteral("B_Painel"), QStringLiteral("P&ainel"),
                       QStringLiteral("Painel do estoque bloqueado"), s->standardIcon(QStyle::SP_ComputerIcon), 84);
+    B_PermissoesDesbloqueio = addToolButton(QStringLiteral("B_PermissoesDesbloqueio"), QStringLiteral("&Permissões"),
+                                            QStringLiteral("Permissões de Desbloqueio por motivo"),
+                                            s->standardIcon(QStyle::SP_FileDialogListView), 112);
     B_ConsultaEtiqueta->setEnabled(false);
 
     auto* root = new QVBoxLayout(clientArea());
@@ -110,6 +114,8 @@ void TF_BloqueioProducao::buildLayout()
     connect(B_LimparFiltro, &QToolButton::clicked, this, slot(&TF_BloqueioProducao::B_LimparFiltroClick));
     connect(B_Rastreabilidade, &QToolButton::clicked, this, slot(&TF_BloqueioProducao::B_RastreabilidadeClick));
     connect(B_Painel, &QToolButton::clicked, this, slot(&TF_BloqueioProducao::B_PainelClick));
+    connect(B_PermissoesDesbloqueio, &QToolButton::clicked, this,
+            slot(&TF_BloqueioProducao::B_PermissoesDesbloqueioClick));
     connect(empresa, &CodeField::exited, this, slot(&TF_BloqueioProducao::edtEmpresaExit));
     connect(btnEmpresa, &QToolButton::clicked, this, slot(&TF_BloqueioProducao::btnEmpresaClick));
     connect(PgC_ControleQualidade, &QTabWidget::currentChanged, this,
@@ -380,6 +386,11 @@ void TF_BloqueioProducao::showDocuments(const documentsearch::Request& filter)
         B_LocalizarClick();
     raise();
     activateWindow();
+}
+
+void TF_BloqueioProducao::B_PermissoesDesbloqueioClick()
+{
+    TF_PermissaoDesbloqueio::open(this);
 }
 
 void TF_BloqueioProducao::Spb_DetalhesBloqueioClick()

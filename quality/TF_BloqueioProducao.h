@@ -76,6 +76,8 @@ public slots:
     void B_PainelClick();
     void showDocuments(const documentsearch::Request& filter);
     TF_Painel* painel() const;
+    // "Permissões": who may release blocks of which reason; opens only for a user who may grant.
+    void B_PermissoesDesbloqueioClick();
     void Spb_DetalhesBloqueioClick();
 
 protected:
@@ -104,6 +106,7 @@ public:
     QToolButton* B_LimparFiltro = nullptr;
     QToolButton* B_Rastreabilidade = nullptr;
     QToolButton* B_Painel = nullptr;
+    QToolButton* B_PermissoesDesbloqueio = nullptr;
 
     QFrame* pnlFiltroPrincipal = nullptr;
     CodeField* empresa = nullptr;

@@ -4,6 +4,7 @@
 #include "WorkbenchWidgets.h"
 #include <BlockCodes.h>
 #include <BlockWrite.h>
+#include <ReleaseRights.h>
 
 #include <Database.h>
 #include <DbError.h>
@@ -273,6 +274,25 @@ bool TF_BloqueioProducaoDetalhe::ValidarOperacao()
     return true;
 }
 
+engine::Database& TF_BloqueioProducaoDetalhe::dataBase()
+{
+    engine::Database* db = engine::Database::find(QStringLiteral("Data_Base"));
+    if (!db)
+        throw engine::DbError(QStringLiteral("Database alias Data_Base not found"));
+    return *db;
+}
+
+void TF_BloqueioProducaoDetalhe::ConferirPermissaoDesbloqueio()
+{
+    engine::Database& db = dataBase();
+    const QString refusal =
+        V_TipoOperacaoDocumento == 1 ? ReleaseRights::checkRecords(db, 9) : ReleaseRights::checkLabels(db, 1);
+    if (refusal.isEmpty())
+        return;
+    ui::warning(refusal, this);
+    throw ui::Abort();
+}
+
 void TF_BloqueioProducaoDetalhe::B_BloquearClick()
 {
     if (!ValidarOperacao())
@@ -286,13 +306,14 @@ void TF_BloqueioProducaoDetalhe::B_BloquearClick()
     request.observacaoParecer = Memo_Observacao->toPlainText();
     request.tipoOperacaoDocumento = V_TipoOperacaoDocumento;
     try {
-        engine::Database* db = engine::Database::find(QStringLiteral("Data_Base"));
-        if (!db)
-            throw engine::DbError(QStringLiteral("Database alias Data_Base not found"));
-        if (BlockWrite::run(*db, request) == 0 && tipoOperacao == QLatin1String("B"))
+        if (tipoOperacao == QLatin1String("D"))
+            ConferirPermissaoDesbloqueio();
+        if (BlockWrite::run(dataBase(), request) == 0 && tipoOperacao == QLatin1String("B"))
             ui::warning(QStringLiteral("Nenhuma etiqueta foi bloqueada: as etiquetas selecionadas já foram bloqueadas "
                                        "por outro usuário."),
                         this);
+    } catch (const ui::Abort&) {
+        throw; // refused with a warning; the dialog stays open
     } catch (const std::exception& e) {
         if (const auto* db = dynamic_cast<const engine::DbError*>(&e); db && db->connectionLost()) {
             // Nothing was written; the error dialog says why in the user's words.

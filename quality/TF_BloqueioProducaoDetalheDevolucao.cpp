@@ -245,6 +245,7 @@ void TF_BloqueioProducaoDetalheDevolucao::B_DesbloqueioClick()
         QStringLiteral("ATENÇÃO! Para realizar o Desbloqueio, é necessário informar o Parecer com valor maior que 10 "
                        "caracteres!."),
     });
+    checkReleaseRight();
     if (PreencherEtiquetasSelecionadas() == 0) {
         ui::warning(QStringLiteral("ATENÇÃO! É necessário selecionar as Etiquetas para realizar esta operação!"), this);
         return;

@@ -37,5 +37,6 @@ void TF_BloqueioProducaoDetalheDocumento::B_DesbloqueioClick()
         QStringLiteral("OPERAÇÃO NÃO PERMITIDA! Para realizar o Desbloqueio, é necessário informar o Parecer com valor "
                        "maior que 10 caracteres!."),
     });
+    checkReleaseRight();
     release([](engine::Database& db, const RecordReleaseRequest& request) { RecordRelease::run(db, request); });
 }

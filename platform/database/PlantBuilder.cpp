@@ -80,6 +80,7 @@ void PlantBuilder::create(const PlantRequest& request, const Log& log)
         out.reset();
         PlantSchema::syncSequences(*c);
         PlantSchema::addDeferredForeignKeys(*c);
+        PlantSchema::createTriggers(*c);
         PlantSchema::createIndexes(*c);
         c->runScript(QStringLiteral("COMMIT"));
         if (log)

@@ -70,10 +70,16 @@ QStringList PlantSchema::foreignKeys()
     return out;
 }
 
-void PlantSchema::createTables(engine::Connection& c, bool deferForeignKeys)
+void PlantSchema::createTriggers(engine::Connection& c)
+{
+    c.runScript(script(c.backend() == Backend::Postgres ? QStringLiteral("postgres_triggers.sql")
+                                                        : QStringLiteral("sqlite_triggers.sql")));
+}
+
+void PlantSchema::createTables(engine::Connection& c, bool bulkLoad)
 {
     const Backend b = c.backend();
-    deferForeignKeys = deferForeignKeys && b == Backend::Postgres;
+    const bool deferForeignKeys = bulkLoad && b == Backend::Postgres;
     // On SQLite the server functions come with the connection (installServerObjects before opening it).
     if (b == Backend::Postgres)
         c.runScript(script(QStringLiteral("postgres_prelude.sql")));
@@ -90,6 +96,8 @@ void PlantSchema::createTables(engine::Connection& c, bool deferForeignKeys)
     c.runScript(render(b, script(QStringLiteral("rules.sql"))));
     if (b == Backend::Postgres)
         c.runScript(script(QStringLiteral("postgres_grants.sql")));
+    if (!bulkLoad)
+        createTriggers(c);
 }
 
 void PlantSchema::createIndexes(engine::Connection& c)
@@ -108,6 +116,7 @@ void PlantSchema::syncSequences(engine::Connection& c)
         {"QUARN_PCP", "SQ_BLOQUEIO_LOTE_ENTRADA", "BLOQUEIO_LOTE_ENTRADA", "ID_BLOQUEIO_LOTE_ENTRADA"},
         {"QUARN_PCP", "SQ_HIST_BLOQUEIO_LOTE_ENTRADA", "HIST_BLOQUEIO_LOTE_ENTRADA", "ID_HIST_BLOQUEIO_LOTE_ENTRADA"},
         {"QUARN_FIS", "SQ_INCONSISTENCIA_CONTABILIZACAO", "INCONSISTENCIA_PENDENTE", "ID_INCONSISTENCIA"},
+        {"QUARN_PCP", "SQ_PERMISSAO_DESBLOQUEIO", "PERMISSAO_DESBLOQUEIO", "ID_PERMISSAO_DESBLOQUEIO"},
     };
     const Backend b = c.backend();
     for (const Sequence& s : sequences) {

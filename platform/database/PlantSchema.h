@@ -13,11 +13,13 @@ namespace plantdb {
 class PlantSchema
 {
 public:
-    // Tables, views, sequences, server objects and the message rules; no search indexes.
-    // For a bulk load, PostgreSQL's foreign keys can wait for addDeferredForeignKeys:
-    // checked once over the loaded tables instead of row by row.
-    static void createTables(engine::Connection& c, bool deferForeignKeys = false);
+    // Tables, views, sequences, server objects, the message rules and the release-rights
+    // triggers; no search indexes. For a bulk load, PostgreSQL's foreign keys can wait for
+    // addDeferredForeignKeys (checked once over the loaded tables instead of row by row), and
+    // the triggers, on both backends, for createTriggers.
+    static void createTables(engine::Connection& c, bool bulkLoad = false);
     static void addDeferredForeignKeys(engine::Connection& c);
+    static void createTriggers(engine::Connection& c);
     // The search indexes: separate so a bulk load can run before them.
     static void createIndexes(engine::Connection& c);
     static void create(engine::Connection& c)

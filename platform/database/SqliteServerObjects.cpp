@@ -25,6 +25,7 @@ struct SessionState
 {
     std::optional<qint64> empresa;
     bool nlsSet = false;
+    QString user; // the engine's session user (qe_user()), upper case
 };
 
 using StatePtr = std::shared_ptr<SessionState>;
@@ -219,6 +220,89 @@ void propriedadeRuralLoteCidade(sqlite3_context* ctx, int, sqlite3_value** argv)
         sqlite3_result_null(ctx);
 }
 
+// Release rights: the rules of the PL/pgSQL functions of the same names. SQLite has no roles, so a
+// rights row names the session user itself.
+bool isSessionUser(const SessionState& s, sqlite3_value* name)
+{
+    return sqlite3_value_type(name) != SQLITE_NULL && QString::fromUtf8(text(name)).toUpper() == s.user;
+}
+
+void usuarioConfere(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    sqlite3_result_int(ctx, isSessionUser(stateOf(ctx), argv[0]) ? 1 : 0);
+}
+
+// 1 or 0 as the rule says; -1 with the error already reported.
+int ruleAnswer(sqlite3_context* ctx, const char* sql, sqlite3_value** argv, int args)
+{
+    Statement st(ctx, sql);
+    for (int i = 0; i < args; ++i)
+        st.bind(i + 1, argv[i]);
+    return st.step() == SQLITE_ROW ? sqlite3_column_int(st.get(), 0) : -1;
+}
+
+const char* const kMayRelease =
+    "SELECT CASE WHEN NOT EXISTS (SELECT 1 FROM quarn_pcp__permissao_desbloqueio P WHERE P.ID_MOTIVO_BLOQUEIO = ?1)"
+    " OR EXISTS (SELECT 1 FROM quarn_pcp__permissao_desbloqueio P WHERE P.ID_MOTIVO_BLOQUEIO = ?1"
+    " AND (P.ID_SETOR_INDUSTRIA IS NULL OR P.ID_SETOR_INDUSTRIA = ?2)"
+    " AND quarn_pcp__pkg_permissao_desbloqueio__usuario_confere(P.USUARIO) = 1) THEN 1 ELSE 0 END";
+
+const char* const kMayGrant =
+    "SELECT CASE WHEN NOT EXISTS (SELECT 1 FROM quarn_pcp__permissao_desbloqueio P WHERE P.CONCEDE = 1)"
+    " OR EXISTS (SELECT 1 FROM quarn_pcp__permissao_desbloqueio P WHERE P.CONCEDE = 1"
+    " AND quarn_pcp__pkg_permissao_desbloqueio__usuario_confere(P.USUARIO) = 1) THEN 1 ELSE 0 END";
+
+void podeDesbloquear(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    const int answer = ruleAnswer(ctx, kMayRelease, argv, 2);
+    if (answer >= 0)
+        sqlite3_result_int(ctx, answer);
+}
+
+void podeConceder(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    const int answer = ruleAnswer(ctx, kMayGrant, argv, 0);
+    if (answer >= 0)
+        sqlite3_result_int(ctx, answer);
+}
+
+void refuse(sqlite3_context* ctx, const QString& message)
+{
+    const QByteArray m = message.toUtf8();
+    sqlite3_result_error(ctx, m.constData(), int(m.size()));
+}
+
+void confereDesbloqueio(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    const int answer = ruleAnswer(ctx, kMayRelease, argv, 2);
+    if (answer < 0)
+        return;
+    if (answer == 1) {
+        sqlite3_result_int(ctx, 1);
+        return;
+    }
+    Statement st(ctx, "SELECT DESCRICAO FROM quarn_pcp__motivo_bloqueio WHERE ID_MOTIVO_BLOQUEIO = ?1");
+    st.bind(1, argv[0]);
+    const int rc = st.step();
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        return;
+    const QString reason = rc == SQLITE_ROW
+                               ? QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0)))
+                               : QString::number(wholeNumber(argv[0]).value_or(0));
+    refuse(ctx,
+           QStringLiteral("Usuário %1 sem permissão para desbloquear o motivo %2.").arg(stateOf(ctx).user, reason));
+}
+
+void confereConcessao(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    const int answer = ruleAnswer(ctx, kMayGrant, argv, 0);
+    if (answer == 1)
+        sqlite3_result_int(ctx, 1);
+    else if (answer == 0)
+        refuse(ctx, QStringLiteral("Usuário %1 sem permissão para alterar as permissões de desbloqueio.")
+                        .arg(stateOf(ctx).user));
+}
+
 struct Function
 {
     const char* name;
@@ -238,6 +322,11 @@ const Function kFunctions[] = {
     {"quarn_fis__pkg_inconsistencia_contabil__grava_inconsistencia", 0, gravaInconsistencia, false},
     {"quarn_fis__pkg_inconsistencia_contabil__zera_inconsistencia", 0, zeraInconsistencia, false},
     {"quarn_pec__pkg_lote_abate__propriedade_rural_lote_cidade", 1, propriedadeRuralLoteCidade, false},
+    {"quarn_pcp__pkg_permissao_desbloqueio__usuario_confere", 1, usuarioConfere, false},
+    {"quarn_pcp__pkg_permissao_desbloqueio__pode_desbloquear", 2, podeDesbloquear, false},
+    {"quarn_pcp__pkg_permissao_desbloqueio__pode_conceder", 0, podeConceder, false},
+    {"quarn_pcp__pkg_permissao_desbloqueio__confere_desbloqueio", 2, confereDesbloqueio, false},
+    {"quarn_pcp__pkg_permissao_desbloqueio__confere_concessao", 0, confereConcessao, false},
 };
 
 // TEMP tables shadow any main table of the same name and die with the connection:
@@ -248,9 +337,21 @@ const char* const kSessionTables =
     "CREATE INDEX IF NOT EXISTS temp.ix_clausula_in ON quarn__clausula_in (CHAVE, NUMERO);"
     "CREATE TEMP TABLE IF NOT EXISTS quarn__quarn_session (NAME TEXT NOT NULL, C_VALUE TEXT, N_VALUE NUMERIC);";
 
+// The user the engine gave the connection; its qe_user() is registered before the hooks run.
+QString sessionUser(sqlite3* db)
+{
+    sqlite3_stmt* st = nullptr;
+    QString user;
+    if (sqlite3_prepare_v2(db, "SELECT qe_user()", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        user = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))).toUpper();
+    sqlite3_finalize(st);
+    return user;
+}
+
 void onConnection(sqlite3* db)
 {
     auto state = std::make_shared<SessionState>();
+    state->user = sessionUser(db);
     for (const Function& f : kFunctions) {
         const int flags = SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0);
         sqlite3_create_function_v2(db, f.name, f.args, flags, new StatePtr(state), f.fn, nullptr, nullptr,

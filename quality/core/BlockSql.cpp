@@ -12,6 +12,14 @@ QString latestHistory(const QString& labelId)
         .arg(labelId);
 }
 
+QString latestBlock(const QString& labelId)
+{
+    return QStringLiteral("(SELECT U.ID_HIST_BLOQUEIO_LOTE_ENTRADA FROM QUARN_PCP.HIST_BLOQUEIO_LOTE_ENTRADA U"
+                          " WHERE U.ID_LOTE_ENTRADA = %1 AND U.BLOQUEADO = 1"
+                          " ORDER BY U.DATA_OPERACAO DESC, U.ID_HIST_BLOQUEIO_LOTE_ENTRADA DESC LIMIT 1)")
+        .arg(labelId);
+}
+
 QString historyInsert(const QString& blocked, const QString& recordId, const QString& document, const QString& source)
 {
     return QStringLiteral(

@@ -12,6 +12,8 @@ namespace blocksql {
 
 // The history row that stands for a label's current block, as the current block view picks it.
 QString latestHistory(const QString& labelId);
+// The label's latest history row that blocks it: the block its release undoes.
+QString latestBlock(const QString& labelId);
 
 // Inserts one history row per row of `source` (aliased X), with ids from the sequence and the
 // bound sector, reason, clock (AGORA), user (USUARIO) and observation (OBSERVACAO_PARECER).

@@ -56,6 +56,8 @@ TEST_P(PlantSchemaTest, keysChecksAndForeignKeysRefuseBadRows)
         "DELETE FROM QUARN_MAT.ALMOXARIFADO", // still holds a label
         "INSERT INTO QUARN_PCP.HIST_BLOQUEIO_LOTE_ENTRADA (ID_HIST_BLOQUEIO_LOTE_ENTRADA, ID_LOTE_ENTRADA, BLOQUEADO,"
         " DATA_OPERACAO) VALUES (1, 77, 1, SYSDATE)", // history of an unknown label
+        "INSERT INTO QUARN_PCP.PERMISSAO_DESBLOQUEIO (ID_PERMISSAO_DESBLOQUEIO, USUARIO, CONCEDE)"
+        " VALUES (1, 'ANA', 0)", // a rights row that allows nothing
     };
     for (const char* sql : refused)
         EXPECT_THROW(plant.exec(QString::fromLatin1(sql)), engine::DbError) << sql;

@@ -55,6 +55,14 @@ BlockFixture::BlockFixture(const std::string& backend) : plant_(backend)
         exec(QString::fromUtf8(sql));
 }
 
+void BlockFixture::connectAs(const QString& user)
+{
+    db_.reset();
+    db_ = plant_.scratch().component(QStringLiteral("Data_Base"));
+    if (!user.isEmpty())
+        db_->setParams(plant_.scratch().params() << QStringLiteral("USER NAME=") + user);
+}
+
 qint64 BlockFixture::addLabel(bool shipped)
 {
     const qint64 id = nextLabel_++;

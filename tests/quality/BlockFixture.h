@@ -32,6 +32,8 @@ public:
     explicit BlockFixture(const std::string& backend);
     bool available() const { return plant_.available(); }
     engine::Database& db() { return *db_; }
+    // "Data_Base" connects again, as this database user (empty: the test's own login).
+    void connectAs(const QString& user);
     const PlantScratch& plant() const { return plant_; }
 
     // A new label: "Produzida", or "Expedida" when shipped.

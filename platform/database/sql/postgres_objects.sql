@@ -4,12 +4,16 @@
 CREATE SEQUENCE quarn_pcp.sq_bloqueio_lote_entrada;
 CREATE SEQUENCE quarn_pcp.sq_hist_bloqueio_lote_entrada;
 CREATE SEQUENCE quarn_fis.sq_inconsistencia_contabilizacao;
+CREATE SEQUENCE quarn_pcp.sq_permissao_desbloqueio;
 
 -- Session-private working tables --------------------------------------------
 -- A database session is known by its backend pid and the microsecond it
 -- started: a later session that reuses the pid never matches rows left by a
--- dead one. The start is read once and cached in a session setting.
-CREATE FUNCTION quarn.sessao_inicio() RETURNS bigint LANGUAGE plpgsql STABLE AS $$
+-- dead one. The start is read once and cached in a session setting. Security
+-- definer: once a login has taken the application role (SET ROLE), the activity
+-- view hides even its own session's start from it.
+CREATE FUNCTION quarn.sessao_inicio() RETURNS bigint LANGUAGE plpgsql STABLE SECURITY DEFINER
+  SET search_path = pg_catalog AS $$
 DECLARE
   v text := current_setting('quarn.sessao_inicio', true);
 BEGIN
@@ -173,3 +177,118 @@ CREATE FUNCTION quarn_pec.pkg_lote_abate__propriedade_rural_lote_cidade(p_id_lot
     JOIN quarn_pec.propriedade_rural p ON p.id_propriedade_rural = o.id_propriedade_rural
    WHERE l.id_lote_abate = p_id_lote_abate
 $$;
+
+-- Release rights --------------------------------------------------------------
+-- The user is the login (session_user, as USER gives it): the module's session switches to
+-- the application role, so current_user names that role for every workstation. A rights row
+-- names the login or a role the login is a member of, compared without case.
+CREATE FUNCTION quarn_pcp.pkg_permissao_desbloqueio__usuario_confere(p_usuario text) RETURNS integer
+  LANGUAGE sql STABLE AS $$
+  SELECT CASE WHEN upper(p_usuario) = upper(session_user::text)
+                OR EXISTS (SELECT 1 FROM pg_roles r
+                            WHERE upper(r.rolname) = upper(p_usuario)
+                              AND pg_has_role(session_user, r.oid, 'MEMBER'))
+              THEN 1 ELSE 0 END
+$$;
+
+-- 1 when the login may undo a block of this reason made by this sector: the reason has no
+-- rights row, or one of its rows names the login for every sector or for this one.
+CREATE FUNCTION quarn_pcp.pkg_permissao_desbloqueio__pode_desbloquear(
+  p_motivo double precision, p_setor double precision) RETURNS integer LANGUAGE sql STABLE AS $$
+  SELECT CASE WHEN NOT EXISTS (SELECT 1 FROM quarn_pcp.permissao_desbloqueio p
+                                WHERE p.id_motivo_bloqueio = p_motivo)
+                OR EXISTS (SELECT 1 FROM quarn_pcp.permissao_desbloqueio p
+                            WHERE p.id_motivo_bloqueio = p_motivo
+                              AND (p.id_setor_industria IS NULL OR p.id_setor_industria = p_setor)
+                              AND quarn_pcp.pkg_permissao_desbloqueio__usuario_confere(p.usuario) = 1)
+              THEN 1 ELSE 0 END
+$$;
+
+-- 1 when the login may edit the rights: no row grants that yet (a site starting), or a
+-- granting row names the login.
+CREATE FUNCTION quarn_pcp.pkg_permissao_desbloqueio__pode_conceder() RETURNS integer LANGUAGE sql STABLE AS $$
+  SELECT CASE WHEN NOT EXISTS (SELECT 1 FROM quarn_pcp.permissao_desbloqueio p WHERE p.concede = 1)
+                OR EXISTS (SELECT 1 FROM quarn_pcp.permissao_desbloqueio p
+                            WHERE p.concede = 1
+                              AND quarn_pcp.pkg_permissao_desbloqueio__usuario_confere(p.usuario) = 1)
+              THEN 1 ELSE 0 END
+$$;
+
+-- Raises the refusal the user reads when the login may not undo the block; else returns 1.
+CREATE FUNCTION quarn_pcp.pkg_permissao_desbloqueio__confere_desbloqueio(
+  p_motivo double precision, p_setor double precision) RETURNS integer LANGUAGE plpgsql AS $$
+BEGIN
+  IF quarn_pcp.pkg_permissao_desbloqueio__pode_desbloquear(p_motivo, p_setor) = 0 THEN
+    RAISE EXCEPTION USING ERRCODE = 'insufficient_privilege',
+      MESSAGE = format('Usuário %s sem permissão para desbloquear o motivo %s.', upper(session_user::text),
+                       coalesce((SELECT m.descricao FROM quarn_pcp.motivo_bloqueio m
+                                  WHERE m.id_motivo_bloqueio = p_motivo), p_motivo::bigint::text));
+  END IF;
+  RETURN 1;
+END $$;
+
+-- The blocks that releasing these labels undoes: each label's latest history row that blocks it.
+CREATE FUNCTION quarn_pcp.confere_desbloqueio_etiquetas(p_etiquetas bigint[]) RETURNS void LANGUAGE plpgsql AS $$
+DECLARE
+  b record;
+BEGIN
+  FOR b IN SELECT DISTINCT u.id_motivo_bloqueio, u.id_setor_industria
+             FROM unnest(p_etiquetas) e(id_lote_entrada)
+             CROSS JOIN LATERAL (SELECT h.id_motivo_bloqueio, h.id_setor_industria
+                                   FROM quarn_pcp.hist_bloqueio_lote_entrada h
+                                  WHERE h.id_lote_entrada = e.id_lote_entrada AND h.bloqueado = 1
+                                  ORDER BY h.data_operacao DESC, h.id_hist_bloqueio_lote_entrada DESC
+                                  LIMIT 1) u
+            ORDER BY 1, 2 LOOP
+    PERFORM quarn_pcp.pkg_permissao_desbloqueio__confere_desbloqueio(b.id_motivo_bloqueio, b.id_setor_industria);
+  END LOOP;
+END $$;
+
+-- Trigger bodies (created by postgres_triggers.sql). Statement triggers see a mass release once;
+-- while no reason has rights they stop at the first probe.
+CREATE FUNCTION quarn_pcp.trg_lote_entrada_desbloqueio() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+  IF EXISTS (SELECT 1 FROM quarn_pcp.permissao_desbloqueio WHERE id_motivo_bloqueio IS NOT NULL) THEN
+    PERFORM quarn_pcp.confere_desbloqueio_etiquetas(ARRAY(
+      SELECT d.id_lote_entrada FROM depois d JOIN antes a ON a.id_lote_entrada = d.id_lote_entrada
+       WHERE a.bloqueado = 1 AND coalesce(d.bloqueado, 0) = 0));
+  END IF;
+  RETURN NULL;
+END $$;
+
+CREATE FUNCTION quarn_pcp.trg_hist_bloqueio_desbloqueio() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+  IF EXISTS (SELECT 1 FROM quarn_pcp.permissao_desbloqueio WHERE id_motivo_bloqueio IS NOT NULL) THEN
+    PERFORM quarn_pcp.confere_desbloqueio_etiquetas(ARRAY(
+      SELECT n.id_lote_entrada FROM novos n WHERE n.bloqueado = 0));
+  END IF;
+  RETURN NULL;
+END $$;
+
+-- A record's release undoes the blocks of its history rows (its own reason is overwritten by the
+-- release reason), and, while it is open, the reason and sector it still carries.
+CREATE FUNCTION quarn_pcp.trg_bloqueio_desbloqueio() RETURNS trigger LANGUAGE plpgsql AS $$
+DECLARE
+  b record;
+BEGIN
+  IF EXISTS (SELECT 1 FROM quarn_pcp.permissao_desbloqueio WHERE id_motivo_bloqueio IS NOT NULL) THEN
+    FOR b IN SELECT h.id_motivo_bloqueio, h.id_setor_industria FROM quarn_pcp.hist_bloqueio_lote_entrada h
+              WHERE h.id_bloqueio_lote_entrada = NEW.id_bloqueio_lote_entrada AND h.bloqueado = 1
+             UNION
+             SELECT OLD.id_motivo_bloqueio, OLD.id_setor_industria WHERE OLD.data_desbloqueio IS NULL
+             ORDER BY 1, 2 LOOP
+      PERFORM quarn_pcp.pkg_permissao_desbloqueio__confere_desbloqueio(b.id_motivo_bloqueio, b.id_setor_industria);
+    END LOOP;
+  END IF;
+  RETURN NULL;
+END $$;
+
+CREATE FUNCTION quarn_pcp.trg_permissao_desbloqueio() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+  IF quarn_pcp.pkg_permissao_desbloqueio__pode_conceder() = 0 THEN
+    RAISE EXCEPTION USING ERRCODE = 'insufficient_privilege',
+      MESSAGE = format('Usuário %s sem permissão para alterar as permissões de desbloqueio.',
+                       upper(session_user::text));
+  END IF;
+  RETURN NULL;
+END $$;

@@ -430,6 +430,18 @@ CREATE TABLE QUARN_PCP.HIST_BLOQUEIO_LOTE_ENTRADA (
   NUMERO_DOCUMENTO varchar(100),
   OBSERVACAO_PARECER varchar(2000)
 );
+-- Who may release blocks of a reason: a database user or role, compared without case, for the
+-- blocks of every sector or only of the one named. A reason without rows is open to everyone.
+-- CONCEDE = 1: that user or role may edit these rows; such a row may name no reason.
+CREATE TABLE QUARN_PCP.PERMISSAO_DESBLOQUEIO (
+  ID_PERMISSAO_DESBLOQUEIO bigint PRIMARY KEY,
+  USUARIO varchar(60) NOT NULL,
+  ID_MOTIVO_BLOQUEIO bigint REFERENCES QUARN_PCP.MOTIVO_BLOQUEIO (ID_MOTIVO_BLOQUEIO),
+  ID_SETOR_INDUSTRIA bigint REFERENCES QUARN_PCP.SETOR_INDUSTRIA (ID_SETOR_INDUSTRIA),
+  CONCEDE smallint DEFAULT 0 NOT NULL CHECK (CONCEDE IN (0, 1)),
+  CHECK (ID_MOTIVO_BLOQUEIO IS NOT NULL OR CONCEDE = 1),
+  CHECK (ID_SETOR_INDUSTRIA IS NULL OR ID_MOTIVO_BLOQUEIO IS NOT NULL)
+);
 
 -- Label history sources besides blocks -----------------------------------------
 CREATE TABLE QUARN_PCP.QUARTEIO (

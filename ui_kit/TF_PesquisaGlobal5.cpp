@@ -166,11 +166,11 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* parent) : QDialog(parent)
     setContextMenuPolicy(Qt::CustomContextMenu);
     DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
     Word_Search->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) { popup1->popup(mapToGlobal(p)); });
+    connect(this, &QWidget::customContextMenuRequested, this, [this, popup1](const QPoint& p) { popup1->popup(mapToGlobal(p)); });
     connect(DBGrid1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& p) { popup1->popup(DBGrid1->viewport()->mapToGlobal(p)); });
+            [this, popup1](const QPoint& p) { popup1->popup(DBGrid1->viewport()->mapToGlobal(p)); });
     connect(Word_Search, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& p) { popup2->popup(Word_Search->mapToGlobal(p)); });
+            [this, popup2](const QPoint& p) { popup2->popup(Word_Search->mapToGlobal(p)); });
 
     auto guard = [](auto f) { return [f] { ui::guarded(f); }; };
     connect(B_OK, &QToolButton::clicked, this, guard([this] { B_OKClick(); }));

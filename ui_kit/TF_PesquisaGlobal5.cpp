@@ -166,7 +166,8 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* parent) : QDialog(parent)
     setContextMenuPolicy(Qt::CustomContextMenu);
     DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
     Word_Search->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(this, &QWidget::customContextMenuRequested, this, [this, popup1](const QPoint& p) { popup1->popup(mapToGlobal(p)); });
+    connect(this, &QWidget::customContextMenuRequested, this,
+            [this, popup1](const QPoint& p) { popup1->popup(mapToGlobal(p)); });
     connect(DBGrid1, &QWidget::customContextMenuRequested, this,
             [this, popup1](const QPoint& p) { popup1->popup(DBGrid1->viewport()->mapToGlobal(p)); });
     connect(Word_Search, &QWidget::customContextMenuRequested, this,

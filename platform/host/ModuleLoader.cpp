@@ -43,9 +43,12 @@ ModuleLoader::~ModuleLoader()
 
 QString ModuleLoader::defaultPath()
 {
-    const QString beside =
-        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("libbloqueio_producao.so"));
-    return QFileInfo::exists(beside) ? beside : QStringLiteral(QC_BUILT_MODULE);
+    const QDir here(QCoreApplication::applicationDirPath());
+    for (const QString& candidate :
+         {here.filePath(QStringLiteral("libbloqueio_producao.so")), here.filePath(QStringLiteral(QC_INSTALLED_MODULE))})
+        if (QFileInfo::exists(candidate))
+            return QFileInfo(candidate).canonicalFilePath();
+    return QStringLiteral(QC_BUILT_MODULE);
 }
 
 void ModuleLoader::check(const char* entry) const

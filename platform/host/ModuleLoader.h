@@ -16,7 +16,7 @@ public:
     void Ex_F_BloqueioProducao(bool modal);
     void LibExit();
 
-    // The library beside erp-host, else the one this build made.
+    // The library beside erp-host, else where an installed tree keeps it, else the one this build made.
     static QString defaultPath();
 
 private:

@@ -1,6 +1,6 @@
 # shellcheck shell=bash
-# Debian packages the scripts need (build, tests, benchmarks, demo), and their installer.
-# Sourced by scripts/test, scripts/bench, scripts/demo and scripts/fuzz.
+# Debian packages the scripts need (build, tests, benchmarks, demo, the Debian package), and their installer.
+# Sourced by scripts/test, scripts/bench, scripts/demo, scripts/fuzz and scripts/package.
 
 QE_PACKAGES=(
   cmake ninja-build g++ pkg-config ccache mold
@@ -12,6 +12,7 @@ QE_PACKAGES=(
   qt6-charts-dev libqt6opengl6-dev  # Qt Charts; its CMake package needs Qt OpenGL's
   python3-openpyxl python3-xlrd gnumeric poppler-utils libzxing-dev
   fonts-liberation2 fonts-dejavu-core
+  dpkg-dev file lintian desktop-file-utils man-db
 )
 # scripts/fuzz adds these: clang and its runtime (libFuzzer, the sanitizers' clang runtime).
 QE_FUZZ_PACKAGES=(clang libclang-rt-dev)

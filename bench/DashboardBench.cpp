@@ -4,6 +4,7 @@
 // the past, so the days held are long and the trend is empty) and as of the plant's newest block
 // (every band and the whole trend filled).
 #include "BenchSupport.h"
+#include "WindowBench.h"
 
 #include <Database.h>
 #include <Messages.h>
@@ -64,14 +65,8 @@ double run(TF_Painel& w, const char* what, const std::function<void()>& draw, do
 
 int main(int argc, char** argv)
 {
-    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     QApplication app(argc, argv);
-    const qint64 labels = argc > 1 ? QByteArray(argv[1]).toLongLong() : 1000000;
-    plantdb::installServerObjects();
-    ui::setMessageHook([](ui::MessageKind, const QString& text) {
-        std::fprintf(stderr, "message: %s\n", text.toUtf8().constData());
-        return QMessageBox::Yes;
-    });
+    const qint64 labels = bench::prepareWindows(argc, argv, 1000000);
     double worst = 0, rawWorst = 0;
     bench::onGeneratedPlants(labels, [&](const char* backend, engine::Database& db) {
         const QDate newest = bench::scalar(db, QStringLiteral("SELECT MAX(DATA_BLOQUEIO)"

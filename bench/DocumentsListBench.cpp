@@ -2,6 +2,7 @@
 // the click to the grid holding every open block record with its footer, against the engine stepping
 // the same final statement with the same values and reading every field.
 #include "BenchSupport.h"
+#include "WindowBench.h"
 
 #include <Database.h>
 #include <DataGrid.h>
@@ -57,14 +58,8 @@ void describePlant(engine::Database& db)
 
 int main(int argc, char** argv)
 {
-    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     QApplication app(argc, argv);
-    const qint64 labels = argc > 1 ? QByteArray(argv[1]).toLongLong() : 1000000;
-    plantdb::installServerObjects();
-    ui::setMessageHook([](ui::MessageKind, const QString& text) {
-        std::fprintf(stderr, "message: %s\n", text.toUtf8().constData());
-        return QMessageBox::Yes;
-    });
+    const qint64 labels = bench::prepareWindows(argc, argv, 1000000);
     double worst = 0, worstRaw = 0;
     bench::onGeneratedPlants(labels, [&](const char* backend, engine::Database& db) {
         std::printf("%s: %lld labels\n", backend, static_cast<long long>(labels));

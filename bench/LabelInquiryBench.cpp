@@ -3,6 +3,7 @@
 // stepping the label and history statements raw with the same values. Also the traceability
 // statement of a boneless label, whose day holds every label printed on it.
 #include "BenchSupport.h"
+#include "WindowBench.h"
 
 #include <Database.h>
 #include <DateValue.h>
@@ -56,14 +57,8 @@ double openInquiry(TF_ConsultaEtiqueta& w, const QString& numero)
 
 int main(int argc, char** argv)
 {
-    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     QApplication app(argc, argv);
-    const qint64 labels = argc > 1 ? QByteArray(argv[1]).toLongLong() : 1000000;
-    plantdb::installServerObjects();
-    ui::setMessageHook([](ui::MessageKind, const QString& text) {
-        std::fprintf(stderr, "message: %s\n", text.toUtf8().constData());
-        return QMessageBox::Ok;
-    });
+    const qint64 labels = bench::prepareWindows(argc, argv, 1000000);
     double worst = 0, worstRaw = 0;
     bench::onGeneratedPlants(labels, [&](const char* backend, engine::Database& db) {
         row(db, QStringLiteral("SELECT QUARN.PKG_QUARN.SET_EMPRESA(1) FROM DUAL"));

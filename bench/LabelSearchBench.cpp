@@ -3,6 +3,7 @@
 // values and reading every field. One company and one warehouse with "Todos" and "Todas" (the wide
 // search), then one product and one production-date week (the narrow one).
 #include "BenchSupport.h"
+#include "WindowBench.h"
 
 #include <Database.h>
 #include <DataGrid.h>
@@ -73,14 +74,8 @@ double run(Workbench& w, const Search& s, qint64 warehouse)
 
 int main(int argc, char** argv)
 {
-    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     QApplication app(argc, argv);
-    const qint64 labels = argc > 1 ? QByteArray(argv[1]).toLongLong() : 1000000;
-    plantdb::installServerObjects();
-    ui::setMessageHook([](ui::MessageKind, const QString& text) {
-        std::fprintf(stderr, "message: %s\n", text.toUtf8().constData());
-        return QMessageBox::Yes;
-    });
+    const qint64 labels = bench::prepareWindows(argc, argv, 1000000);
     double worst = 0;
     bench::onGeneratedPlants(labels, [&](const char* backend, engine::Database& db) {
         engine::Query pick(db);

@@ -4,6 +4,7 @@
 // whose recall lists the most boxes among a sample of its days; a reception and a production order
 // are timed beside it.
 #include "BenchSupport.h"
+#include "WindowBench.h"
 
 #include <Database.h>
 #include <DataGrid.h>
@@ -47,14 +48,8 @@ double run(TF_Rastreabilidade& w, const char* what, double* rawWorst)
 
 int main(int argc, char** argv)
 {
-    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     QApplication app(argc, argv);
-    const qint64 labels = argc > 1 ? QByteArray(argv[1]).toLongLong() : 1000000;
-    plantdb::installServerObjects();
-    ui::setMessageHook([](ui::MessageKind, const QString& text) {
-        std::fprintf(stderr, "message: %s\n", text.toUtf8().constData());
-        return QMessageBox::Yes;
-    });
+    const qint64 labels = bench::prepareWindows(argc, argv, 1000000);
     double worst = 0, rawWorst = 0;
     bench::onGeneratedPlants(labels, [&](const char* backend, engine::Database& db) {
         // Company 1's first-sequence lots of ten days spread over the plant; the widest is timed.

@@ -3,6 +3,7 @@
 // engine stepping the same final statement with the same values and reading every field. Company 1,
 // whose return blocking is on, is the session's company, so the page is shown.
 #include "BenchSupport.h"
+#include "WindowBench.h"
 
 #include <Database.h>
 #include <DataGrid.h>
@@ -29,14 +30,8 @@ namespace {
 
 int main(int argc, char** argv)
 {
-    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     QApplication app(argc, argv);
-    const qint64 labels = argc > 1 ? QByteArray(argv[1]).toLongLong() : 1000000;
-    plantdb::installServerObjects();
-    ui::setMessageHook([](ui::MessageKind, const QString& text) {
-        std::fprintf(stderr, "message: %s\n", text.toUtf8().constData());
-        return QMessageBox::Yes;
-    });
+    const qint64 labels = bench::prepareWindows(argc, argv, 1000000);
     ui::setErrorHandler([](const std::exception& e) { std::fprintf(stderr, "error: %s\n", e.what()); });
     double worst = 0;
     bool hidden = false;

@@ -82,6 +82,8 @@ void PlantBuilder::create(const PlantRequest& request, const Log& log)
         PlantSchema::addDeferredForeignKeys(*c);
         PlantSchema::createTriggers(*c);
         PlantSchema::createIndexes(*c);
+        if (lite)
+            c->runScript(QStringLiteral("PRAGMA user_version = %1").arg(PlantSchema::kGeneration));
         c->runScript(QStringLiteral("COMMIT"));
         if (log)
             log(QStringLiteral("plant of %1 labels built in %2 s")

@@ -1,11 +1,15 @@
 #include "DemoPlant.h"
 
+#include <PlantSchema.h>
+
 #include <QCoreApplication>
+#include <QFile>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <cstdio>
 #include <stdexcept>
 
 namespace DemoPlant {
@@ -26,6 +30,19 @@ QString generator()
     return QStandardPaths::findExecutable(QStringLiteral("qc-plant"));
 }
 
+// The schema generation an SQLite file was built for: its header's user_version (big-endian, at
+// byte 60); 0 when unreadable.
+int generationOf(const QString& file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly) || !f.seek(60))
+        return 0;
+    const QByteArray b = f.read(4);
+    if (b.size() != 4)
+        return 0;
+    return (uchar(b[0]) << 24) | (uchar(b[1]) << 16) | (uchar(b[2]) << 8) | uchar(b[3]);
+}
+
 } // namespace
 
 QString path()
@@ -38,8 +55,18 @@ QString ensure()
 {
     const QString file = path();
     const QString url = QStringLiteral("sqlite:") + file;
-    if (QFileInfo::exists(file))
-        return url;
+    if (QFileInfo::exists(file)) {
+        if (generationOf(file) == plantdb::PlantSchema::kGeneration)
+            return url;
+        // Built by an older version: its tables lack what this one reads. Kept aside, not lost.
+        const QString old = file + QStringLiteral(".old");
+        for (const char* side : {"", "-wal", "-shm"}) {
+            QFile::remove(old + QLatin1String(side));
+            QFile::rename(file + QLatin1String(side), old + QLatin1String(side));
+        }
+        std::fprintf(stderr, "erp-host: the demo plant was built by an older version; kept as %s, building a new one\n",
+                     qPrintable(old));
+    }
     const QString program = generator();
     if (program.isEmpty())
         throw std::runtime_error("qc-plant not found: build it, or pass --db");

@@ -5,6 +5,9 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QProcess>
+#include <QFileInfo>
+#include <QFile>
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <string>
@@ -24,10 +27,14 @@ struct HostRun
     QStringList lines; // what the host said on stdout
 };
 
-HostRun runHost(const QStringList& arguments)
+HostRun runHost(const QStringList& arguments, const QString& home = {})
 {
     QProcess host;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (!home.isEmpty()) {
+        env.insert("HOME", home);
+        env.remove("XDG_DATA_HOME");
+    }
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("QC_CONFIG", "/nonexistent/modulo.ini");
     host.setProcessEnvironment(env);
@@ -80,6 +87,31 @@ TEST_P(ErpHost, theSizeAskedForIsThePicturesSize)
         EXPECT_EQ(r.exitCode, 2) << bad;
         EXPECT_TRUE(r.errors.contains(QStringLiteral("--size expects WIDTHxHEIGHT"))) << r.errors.toStdString();
     }
+}
+
+// A demo plant built by an older version (its tables lack what this one reads) is kept aside as
+// ".old" and a new one is built; a current one is used as it is.
+TEST(ErpHostDemo, aStaleDemoPlantIsKeptAsideAndBuiltAnew)
+{
+    QTemporaryDir home;
+    const QString folder = home.filePath(QStringLiteral(".local/share/controle-qualidade"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString plant = folder + QStringLiteral("/demo-plant.db");
+    {
+        QFile stale(plant);
+        ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+        stale.write(QByteArray(100, '\0')); // an SQLite header of user_version 0
+    }
+    const QString png = home.filePath(QStringLiteral("demo.png"));
+    HostRun r = runHost({"--screenshot", png}, home.path());
+    ASSERT_EQ(r.exitCode, 0) << r.errors.toStdString();
+    EXPECT_TRUE(r.errors.contains(QStringLiteral("built by an older version"))) << r.errors.toStdString();
+    EXPECT_EQ(QFileInfo(plant + QStringLiteral(".old")).size(), 100);
+    EXPECT_GT(QFileInfo(plant).size(), 100000);
+
+    r = runHost({"--screenshot", png}, home.path());
+    ASSERT_EQ(r.exitCode, 0) << r.errors.toStdString();
+    EXPECT_FALSE(r.errors.contains(QStringLiteral("older version"))) << r.errors.toStdString();
 }
 
 // The session's company is set on the host's connection at login, so the module's current

@@ -2,6 +2,7 @@
 // own totals under the same filter, and its trend counts each day's blocks and releases; through the
 // workbench, a bar opens the documents list under it; days held and the trend's days end exactly
 // at their edges; the picture saves as PNG and its figures export to both spreadsheet formats.
+#include "GeneratedPlantFixture.h"
 #include "LabelBuilderFixture.h"
 
 #include <CodeField.h>
@@ -81,12 +82,9 @@ class DashboardPlantTest : public testing::TestWithParam<const char*>
 protected:
     void SetUp() override
     {
-        plantdb::installServerObjects();
-        scratch_ = std::make_unique<ScratchDatabase>(GetParam());
-        if (!scratch_->available())
+        plant_ = std::make_unique<GeneratedPlant>(GetParam());
+        if (!plant_->available())
             GTEST_SKIP();
-        plantdb::PlantBuilder::create({scratch_->url(), 3000, 11, false});
-        db_ = scratch_->component(QStringLiteral("Data_Base"));
         ui::setMessageHook([this](ui::MessageKind, const QString& text) {
             messages << text;
             return QMessageBox::Ok;
@@ -94,16 +92,9 @@ protected:
     }
     void TearDown() override { ui::setMessageHook({}); }
 
-    QVariant scalar(const QString& sql)
-    {
-        engine::Query q(*db_);
-        q.setSql(sql);
-        q.open();
-        return q.eof() ? QVariant() : q.value(0);
-    }
+    QVariant scalar(const QString& sql) { return plant_->scalar(sql); }
 
-    std::unique_ptr<ScratchDatabase> scratch_;
-    std::unique_ptr<engine::Database> db_;
+    std::unique_ptr<GeneratedPlant> plant_;
     QStringList messages;
 };
 
@@ -188,7 +179,7 @@ TEST_P(DashboardPlantTest, theTrendCountsEachDaysBlocksAndReleasesUnderTheCompan
     ASSERT_TRUE(last.isValid());
     const QDate dia = last.addDays(-5); // later rows fall after the trend's last day
     std::map<QDate, std::pair<qint64, qint64>> expected;
-    engine::Query rows(*db_);
+    engine::Query rows(plant_->db());
     rows.setSql(QStringLiteral("SELECT H.DATA_OPERACAO, H.BLOQUEADO, COALESCE(B.CODIGO_EMPRESA, 0)"
                                "  FROM QUARN_PCP.HIST_BLOQUEIO_LOTE_ENTRADA H"
                                "  LEFT JOIN QUARN_PCP.BLOQUEIO_LOTE_ENTRADA B"

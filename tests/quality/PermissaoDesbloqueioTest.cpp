@@ -83,15 +83,6 @@ protected:
         Window::open(nullptr);
         return shown ? QStringLiteral("opened") : log.texts.join(u'|');
     }
-    static QString raised(const std::function<void()>& work)
-    {
-        try {
-            work();
-        } catch (const engine::DbError& e) {
-            return e.message();
-        }
-        return {};
-    }
 };
 
 TEST_P(PermissaoDesbloqueioTest, opensOnlyForAGrantorAndTheDatabaseRefusesTheOthers)
@@ -130,12 +121,12 @@ TEST_P(PermissaoDesbloqueioTest, opensOnlyForAGrantorAndTheDatabaseRefusesTheOth
             "DELETE FROM QUARN_PCP.PERMISSAO_DESBLOQUEIO",
         };
         for (const char* sql : edits)
-            EXPECT_EQ(raised([&] { f.exec(QString::fromLatin1(sql)); }), ReleaseRights::grantRefusal(f.bruno())) << sql;
+            EXPECT_EQ(RightsFixture::raised([&] { f.exec(QString::fromLatin1(sql)); }), ReleaseRights::grantRefusal(f.bruno())) << sql;
         EXPECT_EQ(rows(f), before);
 
         f.as(f.clara());
         EXPECT_EQ(tryOpen(), "opened");
-        EXPECT_EQ(raised([&] { f.exec("UPDATE QUARN_PCP.PERMISSAO_DESBLOQUEIO SET CONCEDE = 0 WHERE CONCEDE = 0"); }),
+        EXPECT_EQ(RightsFixture::raised([&] { f.exec("UPDATE QUARN_PCP.PERMISSAO_DESBLOQUEIO SET CONCEDE = 0 WHERE CONCEDE = 0"); }),
                   QString());
     }
 }

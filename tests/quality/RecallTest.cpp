@@ -1,6 +1,7 @@
 // Forward traceability on a generated plant: the boxes a slaughter lot, a reception or a production
 // order reaches are exactly those whose own chain, read backwards box by box, leads to it; the
 // recall window holds what is still in stock under one block record and leaves the rest alone.
+#include "GeneratedPlantFixture.h"
 #include "LabelBuilderFixture.h"
 #include "UiTestHelpers.h"
 
@@ -214,25 +215,15 @@ class RecallTest : public testing::TestWithParam<const char*>
 protected:
     void SetUp() override
     {
-        plantdb::installServerObjects();
-        scratch_ = std::make_unique<ScratchDatabase>(GetParam());
-        if (!scratch_->available())
+        plant_ = std::make_unique<GeneratedPlant>(GetParam());
+        if (!plant_->available())
             GTEST_SKIP();
-        plantdb::PlantBuilder::create({scratch_->url(), 3000, 11, false});
-        db_ = scratch_->component(QStringLiteral("Data_Base"));
     }
 
-    engine::Database& db() { return *db_; }
-    QVariant scalar(const QString& sql)
-    {
-        engine::Query q(db());
-        q.setSql(sql);
-        q.open();
-        return q.eof() ? QVariant() : q.value(0);
-    }
+    engine::Database& db() { return plant_->db(); }
+    QVariant scalar(const QString& sql) { return plant_->scalar(sql); }
 
-    std::unique_ptr<ScratchDatabase> scratch_;
-    std::unique_ptr<engine::Database> db_;
+    std::unique_ptr<GeneratedPlant> plant_;
 };
 
 // Every slaughter lot, reception and production order of the company that reaches a box lists
@@ -283,9 +274,11 @@ TEST_P(RecallTest, eachSourceListsExactlyTheBoxesWhoseChainLeadsBackToIt)
                 ++linksSeen[link];
         }
         EXPECT_GT(reachingSome, 0) << c.what;
-        if (c.source == recallsql::Source::SlaughterLot)
-            for (const char* link : {"Carne com Osso", "Carne sem Osso", "Miúdos"})
+        if (c.source == recallsql::Source::SlaughterLot) {
+            for (const char* link : {"Carne com Osso", "Carne sem Osso", "Miúdos"}) {
                 EXPECT_GT(linksSeen[QString::fromUtf8(link)], 0) << "no lot reached a box by " << link;
+            }
+        }
     }
 }
 

@@ -158,16 +158,6 @@ protected:
             n += f.flag(id);
         return n;
     }
-    // The error a statement or a write raises; empty when it went through.
-    static QString raised(const std::function<void()>& work)
-    {
-        try {
-            work();
-        } catch (const engine::DbError& e) {
-            return e.message();
-        }
-        return {};
-    }
 };
 
 // Every release path, for each way of defining rights, as a user with and one without the right.
@@ -283,14 +273,14 @@ TEST_P(ReleaseRightsTest, theDatabaseRefusesAReleaseThatGoesAroundTheWindows)
         ASSERT_EQ(blocked(f, labels), 2) << "BRUNO may block";
 
         const QStringList before = f.snapshot();
-        const QString refused = raised([&] { c.release(f, record, labels[0]); });
+        const QString refused = RightsFixture::raised([&] { c.release(f, record, labels[0]); });
         EXPECT_EQ(refused, f.refusal(f.bruno(), temperatura));
         EXPECT_EQ(f.snapshot(), before) << "nothing written";
         // The error dialog words the database's text through the message rules: it passes unchanged.
         EXPECT_EQ(f.scalar("SELECT QUARN.PKG_ERRO.MENSAGEM_ERRO(:T) FROM DUAL", {{"T", refused}}).toString(), refused);
 
         f.as(f.clara());
-        EXPECT_EQ(raised([&] { c.release(f, record, labels[0]); }), QString());
+        EXPECT_EQ(RightsFixture::raised([&] { c.release(f, record, labels[0]); }), QString());
         EXPECT_NE(f.snapshot(), before) << "CLARA's release was written";
     }
 }
@@ -337,7 +327,7 @@ TEST_P(ReleaseRightsTest, aSectorNarrowsARightAndTheFirstRefusedReasonIsNamed)
         }
     }
     // Around the window, the record of the other sector is refused too.
-    EXPECT_EQ(raised([&] { RecordRelease::run(f.db(), releaseOf(productionRecord)); }),
+    EXPECT_EQ(RightsFixture::raised([&] { RecordRelease::run(f.db(), releaseOf(productionRecord)); }),
               f.refusal(f.clara(), temperatura));
     EXPECT_EQ(f.flag(byProduction), 1);
     EXPECT_EQ(f.invariantBreaks(), QStringList());

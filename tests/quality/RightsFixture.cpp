@@ -1,5 +1,6 @@
 #include "RightsFixture.h"
 
+#include <DbError.h>
 #include <ReleaseRights.h>
 
 #include <unistd.h>
@@ -52,4 +53,14 @@ void RightsFixture::allow(const QString& user, const QVariant& reasonId, const Q
 QString RightsFixture::refusal(const QString& user, const char* reason) const
 {
     return ReleaseRights::refusal(user, QString::fromUtf8(reason));
+}
+
+QString RightsFixture::raised(const std::function<void()>& work)
+{
+    try {
+        work();
+    } catch (const engine::DbError& e) {
+        return e.message();
+    }
+    return {};
 }

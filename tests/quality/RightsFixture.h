@@ -4,6 +4,8 @@
 
 #include <QVariant>
 
+#include <functional>
+
 #include <string>
 
 // The block plant with the users of the release-rights tests: CLARA and BRUNO, and a group role
@@ -34,6 +36,8 @@ public:
 
     // The refusal the windows and the database give.
     QString refusal(const QString& user, const char* reason) const;
+    // The database error a statement or a write raises; empty when it went through.
+    static QString raised(const std::function<void()>& work);
 
 private:
     QString name(const char* base) const;

@@ -57,6 +57,10 @@ public:
     virtual bool broken() const { return false; }
     // Whether the link went while a transaction was open; the server has rolled it back.
     virtual bool brokeInTransaction() const { return false; }
+    // Asks the server to stop the statement running on this connection now; safe from any thread.
+    // The statement then fails with a DbError whose cancelled() is true. Nothing happens when no
+    // statement runs.
+    virtual void cancel() {}
 
     void execute(const QString& sql) { run(sql, {}); }
 };

@@ -258,4 +258,10 @@ void Database::enableRole(const QString& role, const QString& password)
     connection().enableRole(role, password);
 }
 
+void Database::cancelRunning()
+{
+    if (Connection* c = handle())
+        c->cancel();
+}
+
 } // namespace engine

@@ -71,6 +71,9 @@ public:
     static quint64 conflictRetries();
 
     void enableRole(const QString& role, const QString& password);
+    // Stops the statement running on the live connection; safe from any thread, a no-op when not
+    // connected (see Connection::cancel).
+    void cancelRunning();
 
 private:
     void begin(bool snapshot); // snapshot: repeatable read on PostgreSQL

@@ -14,4 +14,10 @@ bool DbError::connectionLost() const
            code_ == QLatin1String("57P02") || code_ == QLatin1String("57P03");
 }
 
+bool DbError::cancelled() const
+{
+    // PostgreSQL's query_canceled; SQLite's SQLITE_INTERRUPT (9).
+    return code_ == QLatin1String("57014") || code_ == QLatin1String("9");
+}
+
 } // namespace engine

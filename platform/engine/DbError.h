@@ -19,6 +19,8 @@ public:
     // The server or the link to it went away (restart, shutdown, terminated session):
     // the statement did not complete and the connection is unusable.
     bool connectionLost() const;
+    // The statement was stopped on request (Connection::cancel).
+    bool cancelled() const;
 
 private:
     QString message_;

@@ -250,6 +250,7 @@ PgConnection::PgConnection(const QString& conninfo, const QString& user, const Q
         throw DbError(msg, QStringLiteral("08001"));
     }
     runScript(QStringLiteral("SET datestyle = 'ISO, YMD'; SET intervalstyle = 'iso_8601'"));
+    cancel_ = PQgetCancel(conn_);
 }
 
 PgConnection::~PgConnection()
@@ -257,7 +258,16 @@ PgConnection::~PgConnection()
     // Cursors that outlive their connection keep their parked rows but fetch nothing more.
     for (PgCursor* cursor : cursors_)
         cursor->detach();
+    PQfreeCancel(cancel_);
     PQfinish(conn_);
+}
+
+void PgConnection::cancel()
+{
+    // PQcancel opens its own link to the server and may run on any thread; an idle backend ignores it.
+    char error[256];
+    if (cancel_)
+        PQcancel(cancel_, error, sizeof error);
 }
 
 void PgConnection::parkStreaming()

@@ -5,6 +5,7 @@
 #include <set>
 
 typedef struct pg_conn PGconn;
+typedef struct pg_cancel PGcancel;
 
 namespace engine {
 
@@ -24,6 +25,7 @@ public:
     void enableRole(const QString& role, const QString& password) override;
     bool broken() const override;
     bool brokeInTransaction() const override { return broken() && inTransactionBefore_; }
+    void cancel() override;
 
     PGconn* native() const { return conn_; }
 
@@ -40,6 +42,7 @@ private:
     void noteTransactionState();
 
     PGconn* conn_ = nullptr;
+    PGcancel* cancel_ = nullptr; // taken once at connect, so that another thread can cancel
     PgCursor* streaming_ = nullptr;
     std::set<PgCursor*> cursors_;
     bool inTransactionBefore_ = false;

@@ -291,6 +291,13 @@ SqliteConnection::~SqliteConnection()
     sqlite3_close_v2(db_);
 }
 
+void SqliteConnection::cancel()
+{
+    // A stale interrupt is harmless: SQLite clears it when the next statement starts on an idle
+    // connection.
+    sqlite3_interrupt(db_);
+}
+
 bool SqliteConnection::inTransaction() const
 {
     return sqlite3_get_autocommit(db_) == 0;

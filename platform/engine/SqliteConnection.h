@@ -20,6 +20,7 @@ public:
     void runScript(const QString& sql) override;
     bool inTransaction() const override;
     void enableRole(const QString&, const QString&) override {}
+    void cancel() override;
 
     sqlite3* native() const { return db_; }
     const QByteArray& userName() const { return user_; }

@@ -1,0 +1,125 @@
+// Stopping a running statement from another thread, as a window's "Cancelar" does while a worker
+// reads the rows: the statement fails as cancelled, and the connection serves the next one.
+#include <Database.h>
+#include <DbError.h>
+#include <Query.h>
+#include <ScratchDatabase.h>
+
+#include <gtest/gtest.h>
+
+#include <QThread>
+
+#include <atomic>
+#include <thread>
+
+using namespace engine;
+
+namespace {
+
+class CancelTest : public testing::TestWithParam<const char*>
+{
+protected:
+    // Hours of work on either backend: without a working cancel the test never ends.
+    static QString endlessSql(Database& db)
+    {
+        return db.connection().backend() == Backend::Postgres
+                   ? QStringLiteral("SELECT SUM(g) FROM generate_series(CAST(1 AS bigint), 100000000000) g")
+                   : QStringLiteral("WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s"
+                                    " WHERE n < 100000000000) SELECT SUM(n) FROM s");
+    }
+    // Rows come out one by one as they are made, so the stream is open when the cancel arrives.
+    static QString endlessRowsSql()
+    {
+        return QStringLiteral("WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s"
+                              " WHERE n < 100000000000) SELECT n FROM s");
+    }
+    static qint64 scalar(Database& db, const QString& sql)
+    {
+        Query q(db);
+        q.setSql(sql);
+        q.open();
+        return q.value(0).toLongLong();
+    }
+};
+
+// Keeps cancelling until told to stop: the statement may not have reached the server yet when the
+// first request goes out, and a request to an idle connection is dropped.
+class Canceller
+{
+public:
+    explicit Canceller(Database& db) : thread_([this, &db] {
+        while (!stop_) {
+            QThread::msleep(50);
+            db.cancelRunning();
+        }
+    }) {}
+    ~Canceller()
+    {
+        stop_ = true;
+        thread_.join();
+    }
+
+private:
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+TEST_P(CancelTest, aStatementStillWorkingBeforeItsFirstRowStopsAndTheConnectionServesTheNext)
+{
+    QE_SCRATCH(scratch, GetParam());
+    auto db = scratch.component();
+    bool cancelled = false;
+    {
+        Canceller canceller(*db);
+        try {
+            scalar(*db, endlessSql(*db));
+        } catch (const DbError& e) {
+            cancelled = e.cancelled();
+            EXPECT_TRUE(cancelled) << e.code().toStdString() << " " << e.message().toStdString();
+        }
+    }
+    EXPECT_TRUE(cancelled);
+    EXPECT_EQ(scalar(*db, QStringLiteral("SELECT 41 + 1")), 42);
+}
+
+TEST_P(CancelTest, aStreamStopsBetweenRowsAndTheConnectionServesTheNext)
+{
+    QE_SCRATCH(scratch, GetParam());
+    auto db = scratch.component();
+    Query q(*db);
+    q.setSql(endlessRowsSql());
+    q.open();
+    qint64 rows = 0;
+    bool cancelled = false;
+    {
+        Canceller canceller(*db);
+        try {
+            for (; !q.eof(); q.next())
+                ++rows;
+        } catch (const DbError& e) {
+            cancelled = e.cancelled();
+            EXPECT_TRUE(cancelled) << e.code().toStdString() << " " << e.message().toStdString();
+        }
+    }
+    EXPECT_TRUE(cancelled);
+    EXPECT_GT(rows, 0);
+    q.close();
+    EXPECT_EQ(scalar(*db, QStringLiteral("SELECT 41 + 1")), 42);
+}
+
+TEST_P(CancelTest, aCancelOnAnIdleConnectionDoesNotStopTheNextStatement)
+{
+    QE_SCRATCH(scratch, GetParam());
+    auto db = scratch.component();
+    EXPECT_EQ(scalar(*db, QStringLiteral("SELECT 1")), 1);
+    db->cancelRunning();
+    QThread::msleep(200);
+    EXPECT_EQ(scalar(*db, QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 UNION ALL SELECT 2) x")), 2);
+    Database never(QStringLiteral("NeverConnected"));
+    never.cancelRunning();
+    EXPECT_FALSE(never.connected());
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, CancelTest, testing::ValuesIn(kBackends));
+
+} // namespace

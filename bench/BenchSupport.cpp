@@ -189,4 +189,12 @@ qint64 stepAll(const engine::Query& done)
     return n + (sink < 0 ? 1 : 0); // the sink keeps the reads from being optimised away
 }
 
+qint64 busiestWarehouse(engine::Database& db)
+{
+    return scalar(db, QStringLiteral("SELECT LE.CODIGO_ALMOXARIFADO FROM QUARN_PCP.LOTE_ENTRADA LE"
+                                     " JOIN QUARN_MAT.ALMOXARIFADO AL ON AL.CODIGO_ALMOXARIFADO = LE.CODIGO_ALMOXARIFADO"
+                                     " WHERE AL.CODIGO_EMPRESA = 1 GROUP BY LE.CODIGO_ALMOXARIFADO ORDER BY COUNT(*) DESC"))
+        .toLongLong();
+}
+
 } // namespace bench

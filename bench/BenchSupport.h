@@ -49,6 +49,9 @@ struct ReleaseCodes
 };
 ReleaseCodes releaseCodes(engine::Database& db);
 
+// The warehouse of company 1 holding the most labels: the workbench's widest search.
+qint64 busiestWarehouse(engine::Database& db);
+
 // The engine alone on what a window ran: the same text and parameter values, every field of
 // every row read. Returns the rows read.
 qint64 stepAll(const engine::Query& done);

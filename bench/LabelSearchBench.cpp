@@ -78,14 +78,9 @@ int main(int argc, char** argv)
     const qint64 labels = bench::prepareWindows(argc, argv, 1000000);
     double worst = 0;
     bench::onGeneratedPlants(labels, [&](const char* backend, engine::Database& db) {
+        // The busiest warehouse, and its most common product.
+        const qint64 warehouse = bench::busiestWarehouse(db);
         engine::Query pick(db);
-        // The warehouse of company 1 holding the most labels, and its most common product.
-        pick.setSql(
-            QStringLiteral("SELECT LE.CODIGO_ALMOXARIFADO, COUNT(*) AS N FROM QUARN_PCP.LOTE_ENTRADA LE"
-                           " JOIN QUARN_MAT.ALMOXARIFADO AL ON AL.CODIGO_ALMOXARIFADO = LE.CODIGO_ALMOXARIFADO"
-                           " WHERE AL.CODIGO_EMPRESA = 1 GROUP BY LE.CODIGO_ALMOXARIFADO ORDER BY 2 DESC"));
-        pick.open();
-        const qint64 warehouse = pick.field(QStringLiteral("CODIGO_ALMOXARIFADO")).toLongLong();
         pick.setSql(QStringLiteral("SELECT P.CODIGO_PRODUTO, MIN(LE.DATA_PRODUCAO) AS D, COUNT(*) AS N"
                                    " FROM QUARN_PCP.LOTE_ENTRADA LE JOIN QUARN_VEN.PRODUTO P"
                                    " ON P.SEQUENCIAL_PRODUTO = LE.SEQUENCIAL_PRODUTO"

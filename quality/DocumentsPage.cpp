@@ -197,8 +197,10 @@ DocumentsPage::DocumentsPage(WorkbenchShell& shell, QWidget* parent) : Workbench
             slot([](DocumentsPage* p) { p->Spb_DetalhesDocumentosBloqueioClick(); }));
     connect(Spb_ImprimirEtiquetaBloqueio, &QToolButton::clicked, this,
             slot([](DocumentsPage* p) { p->Spb_ImprimirEtiquetaBloqueioClick(); }));
-    connect(Grid_DocumentosBloqueados, &ui::DataGrid::tickChanged, this,
-            slot([](DocumentsPage* p) { p->updateTotals(); }));
+    connect(Grid_DocumentosBloqueados, &ui::DataGrid::tickChanged, this, [this](int row, bool ticked) {
+        ui::guarded(
+            [&] { selectionBar->showTotals(tickedTotals_.tick(*Grid_DocumentosBloqueados->model(), row, ticked)); });
+    });
 }
 
 void DocumentsPage::colourInputs()
@@ -426,7 +428,7 @@ void DocumentsPage::showOnly(const documentsearch::Request& filter)
 
 void DocumentsPage::updateTotals()
 {
-    selectionBar->showTotals(selection::tickedTotals(*Grid_DocumentosBloqueados->model(), selection::documentColumns()));
+    selectionBar->showTotals(tickedTotals_.recount(*Grid_DocumentosBloqueados->model()));
 }
 
 void DocumentsPage::MarcarDocumentos(int modo)

@@ -3,6 +3,7 @@
 #include "WorkbenchPage.h"
 
 #include <DocumentSearch.h>
+#include <GridSelection.h>
 #include <Query.h>
 
 class CodeField;
@@ -78,6 +79,7 @@ public:
     QToolButton* Spb_DetalhesDocumentosBloqueio = nullptr;
     QToolButton* Spb_ImprimirEtiquetaBloqueio = nullptr;
     SelectionBar* selectionBar = nullptr;
+    selection::TickedTotals tickedTotals_{selection::TickedTotals::Rule::AdjacentIdsOnce, selection::documentColumns()};
 
     engine::Query Qr_Bloqueio_Lote_Entrada{QStringLiteral("Data_Base")};
 

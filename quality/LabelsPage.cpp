@@ -63,7 +63,9 @@ LabelsPage::LabelsPage(WorkbenchShell& shell, QWidget* parent) : WorkbenchPage(p
     connect(selectionBar->exportExcel(), &QToolButton::clicked, this,
             slot([](LabelsPage* p) { p->Spb_ExportaExcelClick(); }));
     connect(Spb_DetalhesBloqueio, &QToolButton::clicked, this, &LabelsPage::detailsRequested);
-    connect(cxGridLoteEntrada, &ui::DataGrid::tickChanged, this, slot([](LabelsPage* p) { p->updateTotals(); }));
+    connect(cxGridLoteEntrada, &ui::DataGrid::tickChanged, this, [this](int row, bool ticked) {
+        ui::guarded([&] { showTotals(tickedTotals_.tick(*cxGridLoteEntrada->model(), row, ticked)); });
+    });
     connect(cxGridLoteEntrada, &ui::DataGrid::currentRowChanged, this, [this](int row) {
         if (row >= 0)
             ui::guarded([this] { Q_LoteEntradaAfterScroll(); });
@@ -182,7 +184,7 @@ void LabelsPage::showTotals(const selection::Totals& totals)
 
 void LabelsPage::updateTotals()
 {
-    showTotals(selection::tickedTotals(*cxGridLoteEntrada->model(), selection::labelColumns()));
+    showTotals(tickedTotals_.recount(*cxGridLoteEntrada->model()));
 }
 
 // A mass operation ends on the last row shown, and the buttons follow that row.

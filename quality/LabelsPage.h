@@ -54,6 +54,7 @@ public:
     ui::DataGrid* cxGridLoteEntrada = nullptr;
     QToolButton* Spb_DetalhesBloqueio = nullptr;
     SelectionBar* selectionBar = nullptr;
+    selection::TickedTotals tickedTotals_{selection::TickedTotals::Rule::AdjacentIdsOnce, selection::labelColumns()};
     engine::Query Q_LoteEntrada{QStringLiteral("Data_Base")};
 
 signals:

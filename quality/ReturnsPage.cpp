@@ -206,7 +206,9 @@ ReturnsPage::ReturnsPage(WorkbenchShell& shell, QWidget* parent) : WorkbenchPage
             slot([](ReturnsPage* p) { p->SpeedButton10Click(); }));
     connect(Spb_DetalhesDevolucaoBloqueio, &QToolButton::clicked, this,
             slot([](ReturnsPage* p) { p->Spb_DetalhesDevolucaoBloqueioClick(); }));
-    connect(Grid_Devolucao, &ui::DataGrid::tickChanged, this, slot([](ReturnsPage* p) { p->updateTotals(); }));
+    connect(Grid_Devolucao, &ui::DataGrid::tickChanged, this, [this](int row, bool ticked) {
+        ui::guarded([&] { selectionBar->showTotals(tickedTotals_.tick(*Grid_Devolucao->model(), row, ticked)); });
+    });
 }
 
 void ReturnsPage::colourInputs()
@@ -437,7 +439,7 @@ void ReturnsPage::clearFilters()
 
 void ReturnsPage::updateTotals()
 {
-    selectionBar->showTotals(selection::tickedTotals(*Grid_Devolucao->model(), selection::documentColumns()));
+    selectionBar->showTotals(tickedTotals_.recount(*Grid_Devolucao->model()));
 }
 
 void ReturnsPage::MarcarDevolucoes(int modo)

@@ -2,6 +2,7 @@
 
 #include "WorkbenchPage.h"
 
+#include <GridSelection.h>
 #include <Query.h>
 
 class CodeField;
@@ -75,6 +76,7 @@ public:
     ui::DataGrid* Grid_Devolucao = nullptr;
     QToolButton* Spb_DetalhesDevolucaoBloqueio = nullptr;
     SelectionBar* selectionBar = nullptr;
+    selection::TickedTotals tickedTotals_{selection::TickedTotals::Rule::AdjacentIdsOnce, selection::documentColumns()};
 
     engine::Query Qr_Bloqueio_Devolucao{QStringLiteral("Data_Base")};
 

@@ -141,8 +141,9 @@ TF_BloqueioProducaoDetalheDevolucao::TF_BloqueioProducaoDetalheDevolucao(QWidget
     connect(SpeedButton8, &QToolButton::clicked, this, slot(&TF_BloqueioProducaoDetalheDevolucao::SpeedButton8Click));
     connect(SpeedButton9, &QToolButton::clicked, this, slot(&TF_BloqueioProducaoDetalheDevolucao::SpeedButton9Click));
     connect(SpeedButton10, &QToolButton::clicked, this, slot(&TF_BloqueioProducaoDetalheDevolucao::SpeedButton10Click));
-    connect(Grid_LoteEntrada, &ui::DataGrid::tickChanged, this,
-            slot(&TF_BloqueioProducaoDetalheDevolucao::View_LoteEntradaSELECIONADOPropertiesEditValueChanged));
+    connect(Grid_LoteEntrada, &ui::DataGrid::tickChanged, this, [this](int row, bool ticked) {
+        ui::guarded([&] { View_LoteEntradaSELECIONADOPropertiesEditValueChanged(row, ticked); });
+    });
 
     Qr_HistBloqueioLoteEntrada.setSql(recordStatement());
     Qr_Lote_Entrada.setSql(labelsql::returnLabels());
@@ -174,12 +175,12 @@ void TF_BloqueioProducaoDetalheDevolucao::labelsOpened()
 
 void TF_BloqueioProducaoDetalheDevolucao::AtualizarTotaisSelecao()
 {
-    selectionBar->showTotals(selection::tickedSums(*Grid_LoteEntrada->model(), selection::labelColumns()));
+    selectionBar->showTotals(tickedTotals_.recount(*Grid_LoteEntrada->model()));
 }
 
-void TF_BloqueioProducaoDetalheDevolucao::View_LoteEntradaSELECIONADOPropertiesEditValueChanged()
+void TF_BloqueioProducaoDetalheDevolucao::View_LoteEntradaSELECIONADOPropertiesEditValueChanged(int row, bool ticked)
 {
-    AtualizarTotaisSelecao();
+    selectionBar->showTotals(tickedTotals_.tick(*Grid_LoteEntrada->model(), row, ticked));
 }
 
 void TF_BloqueioProducaoDetalheDevolucao::MarcarEtiquetasDevolucao(int mode)

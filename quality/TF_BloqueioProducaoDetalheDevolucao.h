@@ -2,6 +2,8 @@
 
 #include "BlockDetailBase.h"
 
+#include <GridSelection.h>
+
 class QGroupBox;
 class QLabel;
 class QToolButton;
@@ -29,7 +31,8 @@ public:
     void SpeedButton8Click();  // untick every row
     void SpeedButton9Click();  // invert
     void SpeedButton10Click(); // export the list without its tick column
-    void View_LoteEntradaSELECIONADOPropertiesEditValueChanged();
+    // A single tick: the totals move by that row.
+    void View_LoteEntradaSELECIONADOPropertiesEditValueChanged(int row, bool ticked);
 
     // IN-list key 10 emptied and refilled with the ticked labels' ids; returns their count.
     int PreencherEtiquetasSelecionadas();
@@ -49,6 +52,7 @@ public:
     QLabel* DBText11 = nullptr;     // SERIE
 
     SelectionBar* selectionBar = nullptr;
+    selection::TickedTotals tickedTotals_{selection::TickedTotals::Rule::Sums, selection::labelColumns()};
     QToolButton* SpeedButton7 = nullptr;
     QToolButton* SpeedButton8 = nullptr;
     QToolButton* SpeedButton9 = nullptr;

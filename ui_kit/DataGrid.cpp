@@ -1,7 +1,10 @@
 #include "DataGrid.h"
 
+#include "EventGuard.h"
 #include "GridFooter.h"
+#include "GridLoader.h"
 #include "GridMemoPopup.h"
+#include "WorkProgress.h"
 
 #include <QActionGroup>
 #include <QHeaderView>
@@ -44,16 +47,19 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent)
     view_->setSortingEnabled(true);
     footer_ = new GridFooter(view_, model_, this);
     memo_ = new GridMemoPopup(this);
+    progress_ = new WorkProgress(this);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(view_);
+    layout->addWidget(progress_);
     layout->addWidget(footer_);
     setGridStyle(GridStyle::windowsStandard());
 
     connect(model_, &GridModel::tickChanged, this, &DataGrid::tickChanged);
     connect(model_, &GridModel::modelReset, this, &DataGrid::afterReset);
+    connect(model_, &GridModel::opened, this, &DataGrid::startAtFirstRow);
     connect(view_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
         emit currentRowChanged(current.isValid() ? model_->listRow(current.row()) : -1);
     });
@@ -137,7 +143,13 @@ void DataGrid::fitWidths()
 
 void DataGrid::load(engine::Query& query)
 {
-    model_->load(query);
+    if (!streamRows(query, *this))
+        throw Abort();
+}
+
+void DataGrid::finishLoad(quint64 token)
+{
+    model_->finishLoad(token);
 }
 
 void DataGrid::clear()
@@ -156,6 +168,13 @@ void DataGrid::afterReset()
     // scrolling to it keeps or makes a sideways scroll; the last list's scroll position must not stay.
     view_->horizontalScrollBar()->setValue(0);
     view_->verticalScrollBar()->setValue(0);
+    startAtFirstRow();
+}
+
+void DataGrid::startAtFirstRow()
+{
+    if (model_->isLoading())
+        return; // the current row moves once every row is in
     if (model_->shownRowCount() > 0) {
         const QVector<int> shown = shownColumns();
         view_->setCurrentIndex(model_->index(0, shown.isEmpty() ? 0 : shown.first()));

@@ -16,6 +16,7 @@ namespace ui {
 
 class GridFooter;
 class GridMemoPopup;
+class WorkProgress;
 
 // The module's data grid: a table view over a GridModel with a footer row of summaries, header
 // sorting, a value filter and a column chooser in the header's context menu, memo pop-ups and
@@ -38,8 +39,13 @@ public:
     // Column widths scaled to fill the grid's width, in proportion to their set widths.
     void setFitWidths(bool fit);
 
+    // Streams the query's rows in (see streamRows); when the user cancels, the list stays closed and
+    // the action stops silently (Abort).
     void load(engine::Query& query);
+    // Ends a streamed load: the list opens at its first row.
+    void finishLoad(quint64 token);
     void clear();
+    WorkProgress* progress() const { return progress_; }
     bool hasRows() const { return model_->shownRowCount() > 0; }
 
     void setColumnVisible(const QString& field, bool visible);
@@ -70,11 +76,13 @@ private:
     void applyColumnLayout();
     void fitWidths();
     void afterReset();
+    void startAtFirstRow();
 
     GridModel* model_;
     QTableView* view_;
     GridFooter* footer_;
     GridMemoPopup* memo_;
+    WorkProgress* progress_;
     QMenu* menu_ = nullptr;
     bool fit_ = false;
 };

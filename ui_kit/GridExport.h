@@ -17,7 +17,11 @@ QString EscolherArquivoExportacao(QWidget* parent = nullptr);
 // user picks, then tells it is done. Throws ModuleError for an extension other than the two.
 void ExportarGridExcel(DataGrid& grid);
 
-// The export to a given file, by its extension (either case).
+// The export to a given file, by its extension (either case). The file appears only once it is
+// whole; an existing one is replaced then.
 void exportGridToFile(const DataGrid& grid, const QString& fileName);
+// The same on a worker thread with the grid's progress line (LongWork); false when the user
+// cancelled: no file is left and an existing one is untouched.
+bool exportGridWithProgress(DataGrid& grid, const QString& fileName);
 
 } // namespace ui

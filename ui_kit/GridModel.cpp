@@ -7,6 +7,9 @@
 #include <QColor>
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
+#include <limits>
 
 namespace ui {
 
@@ -27,6 +30,8 @@ void GridModel::setColumns(const QVector<GridColumn>& columns)
     listRows_ = 0;
     ticks_.clear();
     open_ = false;
+    loading_ = false;
+    ++token_;
     filters_.clear();
     sortColumn_ = -1;
     rebuildShown();
@@ -55,12 +60,59 @@ void GridModel::load(engine::Query& query)
 
 void GridModel::load(engine::Cursor& cursor, bool onRow)
 {
+    const quint64 token = beginLoad();
+    const RowLayout layout = RowLayout::of(layoutFields(), tickField_, cursor);
+    RowChunk all;
+    all.token = token;
+    all.fields = layout.fields;
+    all.read(cursor, layout, onRow, std::numeric_limits<qsizetype>::max());
+    appendChunk(std::move(all));
+    finishLoad(token);
+}
+
+QStringList GridModel::layoutFields() const
+{
+    QStringList fields;
+    if (columnsDefined_)
+        for (const GridColumn& c : columns_)
+            fields << c.field;
+    return fields;
+}
+
+void GridModel::resetRows()
+{
+    for (GridColumnData& d : data_)
+        d.clear();
+    std::vector<std::uint8_t>().swap(ticks_);
+    listRows_ = 0;
+    open_ = false;
+    loading_ = false;
+    ++token_;
+    filters_.clear();
+    sortColumn_ = -1;
+    rebuildShown();
+}
+
+quint64 GridModel::beginLoad()
+{
     beginResetModel();
-    if (!columnsDefined_) {
+    resetRows();
+    loading_ = true;
+    endResetModel();
+    recomputeSummaries();
+    return token_;
+}
+
+void GridModel::appendChunk(RowChunk&& chunk)
+{
+    if (!loading_ || chunk.token != token_)
+        return;
+    if (listRows_ == 0 && !chunk.fields.isEmpty() && !columnsDefined_ && chunk.fields != layoutFields()) {
+        // Without a definition the result names the columns; the first chunk brings them.
+        beginResetModel();
         columns_.clear();
         formats_.clear();
-        for (int i = 0; i < cursor.columnCount(); ++i) {
-            const QString name = cursor.columnName(i).toUpper();
+        for (const QString& name : chunk.fields) {
             GridColumn column;
             column.field = name;
             column.caption = name;
@@ -68,42 +120,41 @@ void GridModel::load(engine::Cursor& cursor, bool onRow)
             formats_.emplace_back();
         }
         tickColumn_ = columnOf(tickField_);
+        data_.assign(columns_.size(), GridColumnData());
+        endResetModel();
     }
-    // Which cursor column feeds each grid column (-1: no such field, the column stays empty).
-    std::vector<int> source(columns_.size(), -1);
-    for (int i = 0; i < cursor.columnCount(); ++i) {
-        const int c = columnOf(cursor.columnName(i));
-        if (c >= 0 && source[c] < 0)
-            source[c] = i;
+    if (chunk.rows == 0)
+        return;
+    const std::size_t first = listRows_;
+    const bool adopt = first == 0 && chunk.columns.size() == data_.size();
+    beginInsertRows({}, int(first), int(first + chunk.rows - 1));
+    if (adopt) {
+        data_ = std::move(chunk.columns);
+        ticks_ = std::move(chunk.ticks);
+    } else {
+        for (std::size_t c = 0; c < data_.size() && c < chunk.columns.size(); ++c)
+            appendColumn(data_[c], chunk.columns[c]);
+        ticks_.insert(ticks_.end(), chunk.ticks.begin(), chunk.ticks.end());
     }
-    data_.assign(columns_.size(), GridColumnData());
-    ticks_.clear();
-    std::size_t rows = 0;
-    const int tickSource = tickColumn_ >= 0 ? source[tickColumn_] : -1;
-    if (onRow || cursor.fetch()) {
-        do {
-            for (std::size_t c = 0; c < source.size(); ++c) {
-                if (int(c) == tickColumn_)
-                    continue;
-                if (source[c] >= 0)
-                    data_[c].appendFrom(cursor, source[c]);
-                else
-                    data_[c].appendNull();
-            }
-            ticks_.push_back(tickSource >= 0 && cursor.type(tickSource) != engine::FieldType::Null &&
-                             cursor.toInt64(tickSource) == 1);
-            ++rows;
-        } while (cursor.fetch());
-    }
+    listRows_ += std::size_t(chunk.rows);
+    for (std::size_t r = first; r < listRows_; ++r)
+        setTickedBit(qsizetype(r), ticks_[r] != 0);
+    endInsertRows();
+    for (std::size_t r = first; r < listRows_; ++r)
+        addToSummaries(int(r), 1, false);
+    emit summariesChanged();
+}
+
+void GridModel::finishLoad(quint64 token)
+{
+    if (!loading_ || token != token_)
+        return;
     for (GridColumnData& d : data_)
         d.finish();
     ticks_.shrink_to_fit();
-    listRows_ = rows;
+    loading_ = false;
     open_ = true;
-    filters_.clear();
-    sortColumn_ = -1;
-    rebuildShown();
-    endResetModel();
+    ++shownVersion_;
     recomputeSummaries();
     emit opened();
 }
@@ -111,14 +162,7 @@ void GridModel::load(engine::Cursor& cursor, bool onRow)
 void GridModel::clear()
 {
     beginResetModel();
-    for (GridColumnData& d : data_)
-        d.clear();
-    std::vector<std::uint8_t>().swap(ticks_);
-    listRows_ = 0;
-    open_ = false;
-    filters_.clear();
-    sortColumn_ = -1;
-    rebuildShown();
+    resetRows();
     endResetModel();
     recomputeSummaries();
     emit closed();
@@ -128,8 +172,7 @@ int GridModel::shownRow(int listRow) const
 {
     if (identity_)
         return listRow;
-    const auto it = std::find(shown_.begin(), shown_.end(), listRow);
-    return it == shown_.end() ? -1 : int(it - shown_.begin());
+    return where_[listRow];
 }
 
 void GridModel::forEachShown(const std::function<void(int listRow)>& visit) const
@@ -151,15 +194,22 @@ void GridModel::setTicked(int listRow, bool ticked)
         return;
     ticks_[listRow] = ticked;
     const int row = shownRow(listRow);
-    if (row >= 0 && tickColumn_ >= 0)
-        emit dataChanged(index(row, tickColumn_), index(row, tickColumn_), {Qt::CheckStateRole, Qt::DisplayRole});
-    recomputeSummaries();
+    if (row >= 0) {
+        setTickedBit(row, ticked);
+        if (tickColumn_ >= 0)
+            emit dataChanged(index(row, tickColumn_), index(row, tickColumn_), {Qt::CheckStateRole, Qt::DisplayRole});
+        // Only the sums over ticked rows move, by this row's share.
+        addToSummaries(listRow, ticked ? 1 : -1, true);
+        emit summariesChanged();
+    }
     emit tickChanged(listRow, ticked);
 }
 
 void GridModel::retickShown(const std::function<bool(int listRow, bool ticked)>& decide)
 {
     forEachShown([&](int r) { ticks_[r] = decide(r, ticks_[r] != 0); });
+    rebuildTickedBits();
+    ++shownVersion_;
     if (shownCount() > 0 && tickColumn_ >= 0)
         emit dataChanged(index(0, tickColumn_), index(int(shownCount()) - 1, tickColumn_),
                          {Qt::CheckStateRole, Qt::DisplayRole});
@@ -219,9 +269,12 @@ std::vector<std::uint32_t> GridModel::sortKeys(int column) const
 
 void GridModel::rebuildShown()
 {
+    ++shownVersion_;
     if (filters_.isEmpty() && sortColumn_ < 0) {
         identity_ = true;
         std::vector<std::int32_t>().swap(shown_);
+        std::vector<std::int32_t>().swap(where_);
+        rebuildTickedBits();
         return;
     }
     std::vector<std::int32_t> rows;
@@ -277,11 +330,70 @@ void GridModel::rebuildShown()
     }
     identity_ = false;
     shown_ = std::move(rows);
+    where_.assign(listRows_, -1);
+    for (std::size_t i = 0; i < shown_.size(); ++i)
+        where_[shown_[i]] = std::int32_t(i);
+    rebuildTickedBits();
+}
+
+void GridModel::rebuildTickedBits()
+{
+    const qsizetype n = shownCount();
+    tickedShownBits_.assign(std::size_t((n + 63) / 64), 0);
+    for (qsizetype i = 0; i < n; ++i)
+        if (ticks_[listRow(int(i))])
+            tickedShownBits_[std::size_t(i >> 6)] |= quint64(1) << (i & 63);
+}
+
+void GridModel::setTickedBit(qsizetype shownRow, bool ticked)
+{
+    const std::size_t word = std::size_t(shownRow >> 6);
+    if (word >= tickedShownBits_.size())
+        tickedShownBits_.resize(word + 1, 0);
+    const quint64 bit = quint64(1) << (shownRow & 63);
+    if (ticked)
+        tickedShownBits_[word] |= bit;
+    else
+        tickedShownBits_[word] &= ~bit;
+}
+
+int GridModel::previousTickedShown(int shownRow) const
+{
+    if (shownRow <= 0)
+        return -1;
+    qsizetype i = shownRow - 1;
+    std::size_t word = std::size_t(i >> 6);
+    // Bits at or below i in its word.
+    quint64 bits = tickedShownBits_[word] & (~quint64(0) >> (63 - (i & 63)));
+    while (true) {
+        if (bits)
+            return int(qsizetype(word) * 64 + 63 - std::countl_zero(bits));
+        if (word == 0)
+            return -1;
+        bits = tickedShownBits_[--word];
+    }
+}
+
+int GridModel::nextTickedShown(int shownRow) const
+{
+    const qsizetype i = qsizetype(shownRow) + 1;
+    if (i >= shownCount())
+        return -1;
+    std::size_t word = std::size_t(i >> 6);
+    quint64 bits = tickedShownBits_[word] & (~quint64(0) << (i & 63));
+    while (true) {
+        if (bits)
+            return int(qsizetype(word) * 64 + std::countr_zero(bits));
+        if (++word >= tickedShownBits_.size())
+            return -1;
+        bits = tickedShownBits_[word];
+    }
 }
 
 void GridModel::sort(int column, Qt::SortOrder order)
 {
-    if (column < 0 || column >= columns_.size())
+    // Rows still arriving keep the list order; the list sorts once it is whole.
+    if (column < 0 || column >= columns_.size() || loading_)
         return;
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const QModelIndexList before = persistentIndexList();
@@ -303,6 +415,8 @@ void GridModel::sort(int column, Qt::SortOrder order)
 
 void GridModel::setFilter(int column, const QSet<QString>& accepted)
 {
+    if (loading_)
+        return;
     beginResetModel();
     filters_.insert(column, accepted);
     rebuildShown();
@@ -356,7 +470,7 @@ void GridModel::recomputeSummaries()
     for (qsizetype s = 0; s < summaries_.size(); ++s) {
         const GridSummary& summary = summaries_[s];
         const int c = columnOf(summary.field);
-        if (c < 0 || c == tickColumn_ || !open_)
+        if (c < 0 || c == tickColumn_ || !(open_ || loading_))
             continue;
         const GridColumnData& d = data_[c];
         double total = 0;
@@ -371,6 +485,24 @@ void GridModel::recomputeSummaries()
         summaryValues_[s] = total;
     }
     emit summariesChanged();
+}
+
+void GridModel::addToSummaries(int listRow, int sign, bool tickShare)
+{
+    for (qsizetype s = 0; s < summaries_.size(); ++s) {
+        const GridSummary& summary = summaries_[s];
+        if (tickShare ? !summary.tickedOnly : summary.tickedOnly && !ticks_[listRow])
+            continue;
+        const int c = columnOf(summary.field);
+        if (c < 0 || c == tickColumn_)
+            continue;
+        const GridColumnData& d = data_[c];
+        double& total = summaryValues_[s];
+        total += sign * (summary.kind == SummaryKind::Count ? (d.isNull(listRow) ? 0 : 1) : d.numberAt(listRow));
+        // Adding and taking away the same weights leaves dust that would show as "-0,000".
+        if (std::abs(total) < 1e-9)
+            total = 0;
+    }
 }
 
 QString GridModel::summaryText(int column) const

@@ -2,6 +2,7 @@
 
 #include "GridColumnData.h"
 #include "GridFormat.h"
+#include "RowChunk.h"
 
 #include <QAbstractTableModel>
 #include <QSet>
@@ -67,9 +68,21 @@ public:
     void load(engine::Query& query);
     // Takes the rows of a cursor; onRow tells that the cursor already stands on its first row.
     void load(engine::Cursor& cursor, bool onRow);
-    // Drops the rows, as when the list closes.
+    // Drops the rows, as when the list closes; a load in progress is dropped with them.
     void clear();
     bool isOpen() const { return open_; }
+
+    // A load whose rows arrive in chunks (GridLoader): beginLoad empties the list and returns the
+    // token the load's chunks carry; chunks of any other token are stale and dropped; the list is
+    // open once finishLoad runs. While loading, the rows shown so far and their sums are visible.
+    quint64 beginLoad();
+    void appendChunk(RowChunk&& chunk);
+    void finishLoad(quint64 token);
+    bool isLoading() const { return loading_; }
+    quint64 loadToken() const { return token_; }
+    // The grid's fields for a RowLayout: empty when the result defines them.
+    QStringList layoutFields() const;
+    const QString& tickField() const { return tickField_; }
 
     // List order.
     int listRowCount() const { return int(listRows_); }
@@ -86,6 +99,12 @@ public:
     // A mass change over the shown rows: `decide` gets each row and its tick and returns the new one.
     void retickShown(const std::function<bool(int listRow, bool ticked)>& decide);
     QVector<int> checkedRows() const; // list rows, in shown order
+    // The nearest ticked shown row before / after a shown row; -1 when none.
+    int previousTickedShown(int shownRow) const;
+    int nextTickedShown(int shownRow) const;
+    // Changes whenever the shown rows change order or membership (sort, filter, load, clear) and
+    // after a mass change of ticks.
+    quint64 shownVersion() const { return shownVersion_; }
 
     const GridColumnData& columnData(int column) const { return data_[column]; }
     QVariant value(int listRow, int column) const;
@@ -131,7 +150,13 @@ signals:
 private:
     qsizetype shownCount() const { return identity_ ? qsizetype(listRows_) : qsizetype(shown_.size()); }
     void rebuildShown();
+    void rebuildTickedBits();
+    void setTickedBit(qsizetype shownRow, bool ticked);
     void recomputeSummaries();
+    // Adds (sign 1) or takes away (sign -1) one list row's share: of the ticked-only summaries as if
+    // it were ticked (tickShare), or of every summary it counts in as it stands.
+    void addToSummaries(int listRow, int sign, bool tickShare);
+    void resetRows(); // inside a model reset: no rows, no filter, no sort
     std::vector<std::uint32_t> sortKeys(int column) const;
 
     QVector<GridColumn> columns_;
@@ -143,9 +168,14 @@ private:
     std::vector<std::uint8_t> ticks_;
     std::size_t listRows_ = 0;
     bool open_ = false;
+    bool loading_ = false;
+    quint64 token_ = 0;
 
     bool identity_ = true;
     std::vector<std::int32_t> shown_;
+    std::vector<std::int32_t> where_;      // list row -> shown row (-1 hidden); empty in identity order
+    std::vector<quint64> tickedShownBits_; // bit per shown row: ticked
+    quint64 shownVersion_ = 0;
     int sortColumn_ = -1;
     Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
     QHash<int, QSet<QString>> filters_;

@@ -4,6 +4,8 @@
 
 #include <QVector>
 
+#include <functional>
+
 namespace ui {
 
 // One exported column: its grid column, header caption, cell kind and number pattern.
@@ -28,9 +30,19 @@ public:
     int rowCount() const { return model_.shownRowCount(); }
     int listRow(int row) const { return model_.listRow(row); }
 
+    // Told of the rows written so far as the writers go (may throw to stop them: they then remove
+    // what they wrote).
+    void setProgress(std::function<void(int rows)> progress) { progress_ = std::move(progress); }
+    void rowWritten(int rows) const
+    {
+        if (progress_ && (rows % 512 == 0 || rows == rowCount()))
+            progress_(rows);
+    }
+
 private:
     const GridModel& model_;
     QVector<SheetColumn> columns_;
+    std::function<void(int rows)> progress_;
 };
 
 // Days since 1899-12-30, the spreadsheets' date-time number.

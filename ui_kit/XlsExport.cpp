@@ -251,6 +251,7 @@ void writeXls(const GridSheet& sheet, const QString& fileName)
                         break;
                     }
                 }
+                sheet.rowWritten(row + 1);
             }
             out.record(0x000A, {});
         }
@@ -268,6 +269,10 @@ void writeXls(const GridSheet& sheet, const QString& fileName)
     } catch (...) {
         stream.reset();
         ole.reset();
+        // The file output writes to a temporary file and renames it on close; closed in error it
+        // deletes it instead, so a stopped export leaves nothing behind.
+        gsf_output_set_error(GSF_OUTPUT(sink.get()), 0, "abandoned");
+        gsf_output_close(GSF_OUTPUT(sink.get()));
         sink.reset();
         QFile::remove(fileName);
         throw;

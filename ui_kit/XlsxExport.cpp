@@ -143,6 +143,7 @@ void writeXlsx(const GridSheet& sheet, const QString& fileName)
                 }
             }
             ++sheetRow;
+            sheet.rowWritten(row + 1);
         }
     } catch (...) {
         workbook_close(book);

@@ -48,6 +48,8 @@ public:
     QVariant value(int column) const;
     QVariant field(const QString& name) const; // throws for an unknown field
     bool isNull(const QString& name) const { return field(name).isNull(); }
+    // The database the query runs on: its own, or the one its alias names now.
+    Database& database() { return resolveDatabase(); }
     // The open cursor, for readers that take values without QVariant (grids, benchmarks).
     Cursor* cursor() const { return cursor_.get(); }
 

@@ -139,6 +139,75 @@ int tickedCount(const ui::GridModel& model)
     return n;
 }
 
+const Totals& TickedTotals::recount(const ui::GridModel& model)
+{
+    switch (rule_) {
+    case Rule::AdjacentIdsOnce:
+        totals_ = tickedTotals(model, columns_);
+        break;
+    case Rule::Rows:
+        totals_ = tickedRowTotals(model, columns_);
+        break;
+    case Rule::Sums:
+        totals_ = tickedSums(model, columns_);
+        break;
+    }
+    model_ = &model;
+    version_ = model.shownVersion();
+    return totals_;
+}
+
+const Totals& TickedTotals::tick(const ui::GridModel& model, int listRow, bool ticked)
+{
+    if (model_ != &model || version_ != model.shownVersion() || !model.isOpen())
+        return recount(model);
+    const int shown = model.shownRow(listRow);
+    if (shown < 0)
+        return totals_; // a row the grid hides counts in none of the totals
+    const Bound b = bind(model, columns_);
+    const int sign = ticked ? 1 : -1;
+    auto weightOf = [&b](int r) { return b.weight ? b.weight->numberAt(r) : 0.0; };
+    auto quantityOf = [&b](int r) { return b.quantity ? wholeAt(*b.quantity, r) : 0; };
+    switch (rule_) {
+    case Rule::Rows:
+        totals_.quantity += sign;
+        totals_.weight += sign * weightOf(listRow);
+        break;
+    case Rule::Sums:
+        totals_.quantity += sign * quantityOf(listRow);
+        totals_.weight += sign * weightOf(listRow);
+        break;
+    case Rule::AdjacentIdsOnce: {
+        // A ticked row counts when its id differs from the ticked row before it (the first from 0).
+        // The row's share and its ticked successor's change, nothing else.
+        auto idOf = [&b](int r) { return b.id ? wholeAt(*b.id, r) : 0; };
+        const int before = model.previousTickedShown(shown), after = model.nextTickedShown(shown);
+        const qint64 previousId = before >= 0 ? idOf(model.listRow(before)) : 0;
+        const qint64 id = idOf(listRow);
+        qint64 quantity = 0;
+        double weight = 0;
+        if (id != previousId) {
+            quantity += quantityOf(listRow);
+            weight += weightOf(listRow);
+        }
+        if (after >= 0) {
+            const int next = model.listRow(after);
+            const qint64 nextId = idOf(next);
+            const int change = int(nextId != id) - int(nextId != previousId);
+            quantity += change * quantityOf(next);
+            weight += change * weightOf(next);
+        }
+        totals_.quantity += sign * quantity;
+        totals_.weight += sign * weight;
+        break;
+    }
+    }
+    // Adding and taking away the same weights leaves dust that would show as "-0,000".
+    if (std::abs(totals_.weight) < 1e-9)
+        totals_.weight = 0;
+    return totals_;
+}
+
 QString labelSelectionRefusal(const ui::GridModel& model, QChar operation)
 {
     if (!model.isOpen())

@@ -40,6 +40,28 @@ Totals tickedSums(const ui::GridModel& model, const TotalColumns& columns);
 
 int tickedCount(const ui::GridModel& model);
 
+// One of the three totals above kept up to date tick by tick: a single tick costs its own row and,
+// under the ids rule, the ticked rows either side of it; a new list, a sort, a filter or a mass
+// change is counted again in full.
+class TickedTotals
+{
+public:
+    enum class Rule { AdjacentIdsOnce, Rows, Sums }; // tickedTotals, tickedRowTotals, tickedSums
+    TickedTotals(Rule rule, const TotalColumns& columns) : rule_(rule), columns_(columns) {}
+
+    const Totals& recount(const ui::GridModel& model);
+    // After the model ticked or unticked one row.
+    const Totals& tick(const ui::GridModel& model, int listRow, bool ticked);
+    const Totals& totals() const { return totals_; }
+
+private:
+    Rule rule_;
+    TotalColumns columns_;
+    Totals totals_;
+    const ui::GridModel* model_ = nullptr;
+    quint64 version_ = 0;
+};
+
 // The label-grid rule a block ('B') or unblock ('D') of the ticked labels breaks; empty when none.
 QString labelSelectionRefusal(const ui::GridModel& model, QChar operation);
 

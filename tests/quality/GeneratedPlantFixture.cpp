@@ -4,12 +4,12 @@
 #include <Query.h>
 #include <SqliteServerObjects.h>
 
-GeneratedPlant::GeneratedPlant(const std::string& backend) : scratch_(backend)
+GeneratedPlant::GeneratedPlant(const std::string& backend, qint64 labels) : scratch_(backend)
 {
     if (!scratch_.available())
         return;
     plantdb::installServerObjects(); // the alias's SQLite connections call the plant's functions
-    plantdb::PlantBuilder::create({scratch_.url(), 3000, 11, false});
+    plantdb::PlantBuilder::create({scratch_.url(), labels, 11, false});
     db_ = scratch_.component(QStringLiteral("Data_Base"));
 }
 

@@ -8,12 +8,12 @@
 #include <memory>
 #include <string>
 
-// A generated plant of 3,000 labels (seed 11) on the test's backend, reached through the alias
-// "Data_Base" as the windows reach it: the plant the recall and the picture are checked on.
+// A generated plant (seed 11; 3,000 labels unless told) on the test's backend, reached through the
+// alias "Data_Base" as the windows reach it: the plant the recall and the picture are checked on.
 class GeneratedPlant
 {
 public:
-    explicit GeneratedPlant(const std::string& backend);
+    explicit GeneratedPlant(const std::string& backend, qint64 labels = 3000);
     // False (the test marked skipped or failed) when the backend is not available.
     bool available() const { return db_ != nullptr; }
     engine::Database& db() { return *db_; }

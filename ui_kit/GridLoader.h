@@ -1,0 +1,18 @@
+#pragma once
+
+namespace engine {
+class Query;
+}
+
+namespace ui {
+
+class DataGrid;
+
+// Opens `query` on a worker thread and streams its rows into the grid in chunks, the first ones
+// small so that they show at once; the window stays responsive and shows its progress (LongWork).
+// Returns true once every row is in and the list is open; false when the user cancelled: the
+// statement is stopped on the server, the grid is empty and closed as if it had never opened, and
+// the query is closed. A database error closes the list and is rethrown.
+bool streamRows(engine::Query& query, DataGrid& grid);
+
+} // namespace ui

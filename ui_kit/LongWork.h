@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+
+namespace ui {
+
+class WorkProgress;
+
+// Work that may take long (a search, an export), run on a worker thread while the window stays
+// alive: a busy cursor at once, after a second a progress line with the count so far and
+// "Cancelar" (Esc too). Meanwhile the window repaints and its grid scrolls, but it takes no other
+// input, so nothing else reaches the database or the rows the work reads or writes.
+class LongWork : public QObject
+{
+    Q_OBJECT
+
+public:
+    // What the job sees on its thread.
+    class Control
+    {
+    public:
+        bool cancelled() const { return work_.cancelled_.load(); }
+        void setCount(qint64 count) { work_.count_.store(count); }
+        // Runs `step` on the window's thread, in order with the other posts; waits while too many
+        // are pending, so a fast reader cannot pile up the whole result in the queue.
+        void post(std::function<void()> step);
+
+    private:
+        friend class LongWork;
+        explicit Control(LongWork& work) : work_(work) {}
+        LongWork& work_;
+    };
+
+    // `progress` shows the line; `doing` says what is done ("Lendo registros"), `counting` the count
+    // with %1 for the number ("%1 linhas lidas"), `waiting` what shows before the first count (the
+    // server may work a while before it sends a row).
+    LongWork(WorkProgress* progress, QWidget* scrollable, const QString& doing, const QString& counting,
+             const QString& waiting = {});
+    ~LongWork() override;
+
+    // Runs on the window's thread when the user cancels, e.g. to stop the statement on the server.
+    void onCancel(std::function<void()> hook) { cancelHook_ = std::move(hook); }
+    // Runs `job` on a worker thread and returns when it has ended: true when it ran to its end, false
+    // when the user cancelled (whatever the job did after that). The job's own error is rethrown here.
+    bool run(const std::function<void(Control&)>& job);
+    void cancel();
+    bool cancelled() const { return cancelled_.load(); }
+    // The count the line shows; any thread.
+    void setCount(qint64 count) { count_.store(count); }
+
+    // Milliseconds before the progress line shows.
+    static constexpr int lineDelayMs = 1000;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool allowedTarget(QObject* watched) const;
+    QString lineText() const;
+
+    WorkProgress* progress_;
+    QWidget* scrollable_;
+    QString doing_, counting_, waiting_;
+    std::function<void()> cancelHook_;
+    std::atomic<bool> cancelled_{false};
+    std::atomic<qint64> count_{0};
+    std::mutex mutex_;
+    std::condition_variable drained_;
+    int pending_ = 0;
+};
+
+} // namespace ui

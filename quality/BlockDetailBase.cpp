@@ -302,7 +302,6 @@ void BlockDetailBase::showEvent(QShowEvent* event)
 void BlockDetailBase::openLabels()
 {
     Qr_Lote_EntradaBeforeOpen();
-    Qr_Lote_Entrada.open();
     Grid_LoteEntrada->load(Qr_Lote_Entrada);
 }
 

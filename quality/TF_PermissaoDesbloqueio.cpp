@@ -175,7 +175,6 @@ void TF_PermissaoDesbloqueio::Localizar(qint64 id)
 {
     Q_Permissoes.close();
     Grid_Permissoes->clear();
-    Q_Permissoes.open();
     Grid_Permissoes->load(Q_Permissoes);
     const ui::GridModel& model = *Grid_Permissoes->model();
     const int key = model.columnOf(QStringLiteral("ID_PERMISSAO_DESBLOQUEIO"));

@@ -328,7 +328,6 @@ void TF_Rastreabilidade::B_LocalizarClick()
     applyState();
     Q_Rastreabilidade.setSql(recallsql::recallQuery(r.source));
     recallsql::bindRecall(Q_Rastreabilidade, r);
-    Q_Rastreabilidade.open();
     Grid_Rastreabilidade->load(Q_Rastreabilidade);
     searched_ = r;
     totals_ = recalltotals::of(*Grid_Rastreabilidade->model());

@@ -84,7 +84,6 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
 bool TF_ProcessarContabilizacaoInconsistencia::abrir()
 {
     Q_Inconsistencia.close();
-    Q_Inconsistencia.open();
     cxGrid1->load(Q_Inconsistencia);
     return cxGrid1->hasRows();
 }

@@ -40,7 +40,9 @@ bool streamRows(engine::Query& query, DataGrid& grid)
     bool completed = false;
     try {
         completed = work.run([&](LongWork::Control& control) {
-            query.open();
+            // A query its window opened already goes on from its first row.
+            if (!query.isOpen())
+                query.open();
             engine::Cursor& cursor = *query.cursor();
             bool onRow = !query.eof();
             const RowLayout layout = RowLayout::of(fields, tickField, cursor);

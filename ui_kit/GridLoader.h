@@ -8,7 +8,7 @@ namespace ui {
 
 class DataGrid;
 
-// Opens `query` on a worker thread and streams its rows into the grid in chunks, the first ones
+// Opens `query` (unless already open) on a worker thread and streams its rows into the grid in chunks, the first ones
 // small so that they show at once; the window stays responsive and shows its progress (LongWork).
 // Returns true once every row is in and the list is open; false when the user cancelled: the
 // statement is stopped on the server, the grid is empty and closed as if it had never opened, and

@@ -378,6 +378,24 @@ TEST_P(GridStreamDbTest, aListStreamsWholeAndEqualsTheListReadAtOnce)
     EXPECT_FALSE(grid.progress()->isVisible());
 }
 
+// A window that opened its query itself (to look at the first row) hands over that cursor: the
+// statement is not run a second time, so the grid shows the very rows the window saw.
+TEST_P(GridStreamDbTest, aQueryTheWindowOpenedGoesOnFromItsFirstRowWithoutRunningAgain)
+{
+    QE_SCRATCH(scratch, GetParam());
+    auto db = scratch.component();
+    DataGrid grid;
+    engine::Query q(*db);
+    q.setSql(QStringLiteral("WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s WHERE n < 3000)"
+                            " SELECT n AS ID, random() AS R FROM s"));
+    q.open();
+    const qint64 firstSeen = q.field(QStringLiteral("R")).toLongLong();
+    grid.load(q);
+    ASSERT_EQ(grid.model()->rowCount(), 3000);
+    EXPECT_EQ(grid.model()->value(0, 0).toLongLong(), 1);
+    EXPECT_EQ(grid.model()->value(0, 1).toLongLong(), firstSeen);
+}
+
 TEST_P(GridStreamDbTest, aFailureWhileStreamingClosesTheListAndReachesTheCaller)
 {
     QE_SCRATCH(scratch, GetParam());

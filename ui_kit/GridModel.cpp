@@ -27,14 +27,7 @@ void GridModel::setColumns(const QVector<GridColumn>& columns)
     for (const GridColumn& c : columns_)
         formats_.emplace_back(c.format);
     tickColumn_ = columnOf(tickField_);
-    listRows_ = 0;
-    ticks_.clear();
-    open_ = false;
-    loading_ = false;
-    ++token_;
-    filters_.clear();
-    sortColumn_ = -1;
-    rebuildShown();
+    resetRows();
     endResetModel();
     recomputeSummaries();
 }

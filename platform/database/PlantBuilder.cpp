@@ -5,6 +5,7 @@
 #include "PlantGenerator.h"
 #include "PlantSchema.h"
 #include "PlantStats.h"
+#include "ProgressReporter.h"
 #include "SqliteServerObjects.h"
 
 #include <DbError.h>
@@ -34,6 +35,53 @@ void removeSqliteFiles(const QString& path)
         QFile::remove(path + QLatin1String(suffix));
 }
 
+// The build's phases, in order.
+enum Phase {
+    Schema,
+    Reference,
+    Documents,
+    Labels,
+    History,
+    Sequences,
+    ForeignKeys,
+    Triggers,
+    Indexes,
+    Analyze,
+    Commit
+};
+
+// Each phase's weight is its share of the time a build of a million labels takes on the backend.
+// SQLite has no foreign key phase (it checks them row by row as it loads) and a long commit (the
+// pages its large cache held back go out then).
+struct PhaseWeight
+{
+    const char* name;
+    int sqlite, postgres;
+    const char* unit = "";
+};
+constexpr PhaseWeight kPhases[] = {
+    {"schema", 1, 1},
+    {"reference data", 1, 1},
+    {"documents", 1, 1},
+    {"labels", 24, 20},
+    {"history", 9, 11, "tables"},
+    {"sequences", 1, 1},
+    {"foreign keys", 0, 20},
+    {"triggers", 1, 1},
+    {"indexes", 52, 44},
+    {"analyze", 2, 2},
+    {"commit", 10, 1},
+};
+static_assert(std::size(kPhases) == Commit + 1);
+
+QList<ProgressReporter::Phase> phases(bool lite)
+{
+    QList<ProgressReporter::Phase> list;
+    for (const PhaseWeight& p : kPhases)
+        list.append({QString::fromLatin1(p.name), lite ? p.sqlite : p.postgres, QString::fromLatin1(p.unit)});
+    return list;
+}
+
 } // namespace
 
 void PlantBuilder::validate(const PlantRequest& request)
@@ -44,7 +92,7 @@ void PlantBuilder::validate(const PlantRequest& request)
     parseUrl(request.url);
 }
 
-void PlantBuilder::create(const PlantRequest& request, const Log& log)
+double PlantBuilder::create(const PlantRequest& request, ProgressReporter* progress)
 {
     validate(request);
     const engine::DatabaseUrl url = parseUrl(request.url);
@@ -66,29 +114,51 @@ void PlantBuilder::create(const PlantRequest& request, const Log& log)
             c->runScript(QStringLiteral("SET maintenance_work_mem = '256MB'"));
         QElapsedTimer clock;
         clock.start();
+        const auto begin = [progress](Phase phase) {
+            if (progress)
+                progress->begin(phase);
+        };
+        // A counted phase begins when it is told its total (done 0), then goes on with each step.
+        const auto counted = [progress](Phase phase) {
+            return [progress, phase](qint64 done, qint64 total) {
+                if (!progress)
+                    return;
+                if (done == 0)
+                    progress->begin(phase, total);
+                else
+                    progress->advance(done);
+            };
+        };
+        if (progress)
+            progress->start(phases(lite));
+        begin(Schema);
         c->runScript(QStringLiteral("BEGIN"));
         if (request.replace)
             PlantSchema::dropAll(*c);
         PlantSchema::createTables(*c, true);
         auto out = BulkWriter::create(*c);
         PlantGenerator generator(*out, request.seed, request.labels);
-        if (log)
-            generator.setProgress([&](const QString& table, qint64 rows) {
-                log(QStringLiteral("%1 %2 rows (%3 s)").arg(table).arg(rows).arg(clock.elapsed() / 1000.0, 0, 'f', 1));
-            });
+        generator.setProgress([&](PlantGenerator::Stage stage, qint64 done, qint64 total) {
+            static constexpr Phase kPhaseOf[] = {Reference, Documents, Labels, History};
+            counted(kPhaseOf[int(stage)])(done, total);
+        });
         generator.run();
         out.reset();
+        begin(Sequences);
         PlantSchema::syncSequences(*c);
-        PlantSchema::addDeferredForeignKeys(*c);
+        PlantSchema::addDeferredForeignKeys(*c, counted(ForeignKeys));
+        begin(Triggers);
         PlantSchema::createTriggers(*c);
-        PlantSchema::createIndexes(*c);
+        PlantSchema::createIndexes(*c, counted(Indexes));
+        begin(Analyze);
+        PlantSchema::analyze(*c);
+        begin(Commit);
         if (lite)
             c->runScript(QStringLiteral("PRAGMA user_version = %1").arg(PlantSchema::kGeneration));
         c->runScript(QStringLiteral("COMMIT"));
-        if (log)
-            log(QStringLiteral("plant of %1 labels built in %2 s")
-                    .arg(request.labels)
-                    .arg(clock.elapsed() / 1000.0, 0, 'f', 1));
+        if (progress)
+            progress->finish();
+        return clock.elapsed() / 1000.0;
     } catch (...) {
         if (c && c->inTransaction()) {
             try {

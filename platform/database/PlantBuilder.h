@@ -7,6 +7,8 @@
 
 namespace plantdb {
 
+class ProgressReporter;
+
 // A request qc-plant refuses before touching anything; what() says why.
 class BadRequest : public std::runtime_error
 {
@@ -28,9 +30,8 @@ struct PlantRequest
 class PlantBuilder
 {
 public:
-    using Log = std::function<void(const QString&)>;
-
-    static void create(const PlantRequest& request, const Log& log = {});
+    // Returns the seconds the build took; progress, when given, is told each phase as it goes.
+    static double create(const PlantRequest& request, ProgressReporter* progress = nullptr);
     static QString stats(const QString& url);
     // Checks the block data's invariants; reports each violation and returns their number.
     static qint64 check(const QString& url, const std::function<void(const QString&)>& report);

@@ -93,25 +93,43 @@ void PlantGenerator::begin(const char* table, std::initializer_list<const char*>
     QList<QByteArray> list;
     for (const char* c : columns)
         list << QByteArray(c);
-    table_ = table;
     out_.begin(QString::fromLatin1(table), list);
-    startRows_ = out_.rowsWritten();
 }
 
 void PlantGenerator::end()
 {
     out_.end();
+    // The labels count themselves as they go; every other stage counts its tables.
+    report(stage_ == Stage::Labels ? stageDone_ : stageDone_ + 1);
+}
+
+void PlantGenerator::beginStage(Stage stage, qint64 total)
+{
+    stage_ = stage;
+    stageDone_ = 0;
+    stageTotal_ = total;
     if (progress_)
-        progress_(QString::fromLatin1(table_), out_.rowsWritten() - startRows_);
+        progress_(stage_, 0, total);
+}
+
+void PlantGenerator::report(qint64 done)
+{
+    stageDone_ = done;
+    if (progress_)
+        progress_(stage_, done, stageTotal_);
 }
 
 void PlantGenerator::run()
 {
+    beginStage(Stage::Reference, 0);
     writeReference();
+    beginStage(Stage::Documents, 0);
     planLabels();
     writeDocuments();
     writeBlocks();
+    beginStage(Stage::Labels, labels_);
     writeLabels();
+    beginStage(Stage::History, kHistoryTables);
     writeLabelHistory();
     writeTraceability();
     writeOtherHistory();

@@ -22,8 +22,14 @@ public:
     PlantGenerator(BulkWriter& out, quint64 seed, qint64 labels);
 
     void run();
-    // Called after each table with its name and the rows written.
-    void setProgress(std::function<void(const QString&, qint64)> progress) { progress_ = std::move(progress); }
+
+    // The generator's stages, in the order it runs them.
+    enum class Stage { Reference, Documents, Labels, History };
+    // Told as a stage begins (done 0, and the total it counts to) and as it goes: the labels
+    // count the labels written, the other stages their tables (total 0: not known beforehand).
+    // About a hundred calls a stage at most, never one per row.
+    using Progress = std::function<void(Stage, qint64 done, qint64 total)>;
+    void setProgress(Progress progress) { progress_ = std::move(progress); }
 
     // The labels' situations as the plan makes them; the generated rows give exactly these texts.
     enum Category : quint8 {
@@ -123,6 +129,8 @@ private:
 
     void begin(const char* table, std::initializer_list<const char*> columns);
     void end();
+    void beginStage(Stage stage, qint64 total);
+    void report(qint64 done);
 
     // Ids and times shared by both halves.
     qint64 dayStart(int day) const { return base_ + qint64(day) * 86400; }
@@ -153,6 +161,7 @@ private:
     static constexpr int kCompanies = 3;
     static constexpr int kProducts = 40; // 1-12 bone-in, 13-32 boneless, 33-40 offal
     static constexpr int kSectors = 6;
+    static constexpr int kHistoryTables = 9; // the tables of the History stage
 
     BulkWriter& out_;
     quint64 seed_;
@@ -162,9 +171,9 @@ private:
     qint64 salesOrders_;
     qint64 pallets_;
     qint64 base_;
-    const char* table_ = nullptr;
-    qint64 startRows_ = 0;
-    std::function<void(const QString&, qint64)> progress_;
+    Progress progress_;
+    Stage stage_ = Stage::Reference;
+    qint64 stageDone_ = 0, stageTotal_ = 0;
 
     std::vector<Plan> plans_;
     std::vector<BlockRecord> records_;

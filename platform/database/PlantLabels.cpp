@@ -354,6 +354,7 @@ void PlantGenerator::writeLabels()
                                      "ID_ITEM_LOTE_DEVOLUCAO",
                                      "ID_RECEPCAO_ORIGEM",
                                      "ID_RASTREIO_ORIGEM"});
+    const qint64 reportEvery = std::max<qint64>(1, labels_ / 100);
     for (qint64 id = 1; id <= labels_; ++id) {
         const Plan& p = plans_[size_t(id - 1)];
         const int cat = p.category, co = p.company;
@@ -425,6 +426,8 @@ void PlantGenerator::writeLabels()
                   ref(p.returnItem),
                   ref(originReception),
                   ref(originItem)});
+        if (id % reportEvery == 0 || id == labels_)
+            report(id);
     }
     end();
 }
@@ -448,7 +451,8 @@ void PlantGenerator::writeLabelHistory()
         for (int k = 0; longHistory && k < kLongHistoryCycles - 1; ++k) {
             const qint64 blocked = at + k * 8 * 3600;
             out_.row({num(++hist), num(id), num(1 + rec.id % 3), num(1 + rec.id % 3), num(1), when(blocked),
-                      txt("QUALIDADE01"), num(rec.id), txt(doc), txt("Bloqueio preventivo para analise laboratorial.")});
+                      txt("QUALIDADE01"), num(rec.id), txt(doc),
+                      txt("Bloqueio preventivo para analise laboratorial.")});
             out_.row({num(++hist), num(id), num(3), num(6), num(0), when(blocked + 4 * 3600), txt("PRODUCAO01"), nul(),
                       txt(""), txt("Liberado pela producao apos reinspecao.")});
         }

@@ -46,10 +46,26 @@ const QRegularExpression& referenceClause()
 
 } // namespace
 
-void PlantSchema::addDeferredForeignKeys(engine::Connection& c)
+namespace {
+
+// One statement at a time, so a long step can tell how far it is.
+void runEach(engine::Connection& c, const QStringList& statements, const PlantSchema::Step& step)
+{
+    if (step)
+        step(0, statements.size());
+    for (qsizetype i = 0; i < statements.size(); ++i) {
+        c.runScript(statements[i]);
+        if (step)
+            step(i + 1, statements.size());
+    }
+}
+
+} // namespace
+
+void PlantSchema::addDeferredForeignKeys(engine::Connection& c, const Step& step)
 {
     if (c.backend() == Backend::Postgres)
-        c.runScript(foreignKeys().join(QStringLiteral(";\n")));
+        runEach(c, foreignKeys(), step);
 }
 
 QStringList PlantSchema::foreignKeys()
@@ -100,9 +116,18 @@ void PlantSchema::createTables(engine::Connection& c, bool bulkLoad)
         createTriggers(c);
 }
 
-void PlantSchema::createIndexes(engine::Connection& c)
+void PlantSchema::createIndexes(engine::Connection& c, const Step& step)
 {
-    c.runScript(render(c.backend(), script(QStringLiteral("indexes.sql"))));
+    // The script holds CREATE INDEX statements and comments, and no quoted text: without its
+    // comments, a semicolon ends a statement.
+    static const QRegularExpression comment(QStringLiteral("--[^\n]*"));
+    QStringList statements = render(c.backend(), script(QStringLiteral("indexes.sql"))).remove(comment).split(u';');
+    statements.removeIf([](const QString& s) { return s.trimmed().isEmpty(); });
+    runEach(c, statements, step);
+}
+
+void PlantSchema::analyze(engine::Connection& c)
+{
     c.runScript(QStringLiteral("ANALYZE"));
 }
 
@@ -181,6 +206,10 @@ bool PlantSchema::isEmpty(engine::Connection& c)
 void PlantSchema::dropAll(engine::Connection& c)
 {
     if (c.backend() == Backend::Postgres) {
+        // Each cascade's notice lists what went with it: nothing to tell, as everything goes, and
+        // on qc-plant's stderr it would break into the progress line.
+        const QString messages = column(c, QStringLiteral("SHOW client_min_messages")).value(0);
+        c.runScript(QStringLiteral("SET client_min_messages = warning"));
         const QStringList schemas =
             column(c, QStringLiteral("SELECT quote_ident(nspname) FROM pg_namespace WHERE nspname <> 'public' AND ") +
                           QLatin1String(kPgUserSchemas));
@@ -193,6 +222,7 @@ void PlantSchema::dropAll(engine::Connection& c)
                           " ON n.oid = r.relnamespace WHERE n.nspname = 'public' AND r.relkind IN ('r', 'v', 'S')"));
         for (const QString& o : objects)
             c.runScript(QStringLiteral("DROP %1 CASCADE").arg(o));
+        c.runScript(QStringLiteral("SET client_min_messages = %1").arg(messages));
         return;
     }
     const QStringList views = column(c, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'view'"));

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace plantdb {
 
 // Creates the plant's tables, views, server objects and indexes on a connection
@@ -21,15 +23,21 @@ public:
     // triggers; no search indexes. For a bulk load, PostgreSQL's foreign keys can wait for
     // addDeferredForeignKeys (checked once over the loaded tables instead of row by row), and
     // the triggers, on both backends, for createTriggers.
+    // Told how many statements a long step has (done 0) before the first, then after each.
+    using Step = std::function<void(qint64 done, qint64 total)>;
+
     static void createTables(engine::Connection& c, bool bulkLoad = false);
-    static void addDeferredForeignKeys(engine::Connection& c);
+    static void addDeferredForeignKeys(engine::Connection& c, const Step& step = {});
     static void createTriggers(engine::Connection& c);
     // The search indexes: separate so a bulk load can run before them.
-    static void createIndexes(engine::Connection& c);
+    static void createIndexes(engine::Connection& c, const Step& step = {});
+    // Statistics for the planner, once the tables are loaded and indexed.
+    static void analyze(engine::Connection& c);
     static void create(engine::Connection& c)
     {
         createTables(c);
         createIndexes(c);
+        analyze(c);
     }
 
     // Moves every sequence past the greatest key its table holds (after a bulk load).

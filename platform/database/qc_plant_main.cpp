@@ -1,5 +1,6 @@
 // qc-plant: builds and describes demo plants for the quality-control module.
 #include <PlantBuilder.h>
+#include <ProgressReporter.h>
 
 #include <DbError.h>
 
@@ -7,6 +8,7 @@
 #include <QStringList>
 
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -69,11 +71,17 @@ int main(int argc, char** argv)
 
     try {
         if (command == QLatin1String("create")) {
-            plantdb::PlantBuilder::create(request, [quiet](const QString& line) {
-                if (!quiet)
-                    std::printf("%s\n", line.toLocal8Bit().constData());
-                std::fflush(stdout);
-            });
+            // Progress goes to stderr, so stdout keeps only the result line scripts read.
+            std::optional<plantdb::ProgressReporter> progress;
+            if (!quiet)
+                progress.emplace(plantdb::ProgressReporter::styleFor(stderr), stderr);
+            const double seconds = plantdb::PlantBuilder::create(request, progress ? &*progress : nullptr);
+            if (!quiet)
+                std::printf("%s\n", QStringLiteral("plant of %1 labels built in %2 s")
+                                        .arg(request.labels)
+                                        .arg(seconds, 0, 'f', 1)
+                                        .toLocal8Bit()
+                                        .constData());
         } else if (command == QLatin1String("stats")) {
             std::fputs(plantdb::PlantBuilder::stats(request.url).toUtf8().constData(), stdout);
         } else if (command == QLatin1String("check")) {

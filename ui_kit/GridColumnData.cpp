@@ -48,7 +48,7 @@ bool scaledReal(double v, double power, qint64* scaled)
     const double s = v * power;
     if (!(std::fabs(s) <= exactLimit)) // also NaN and the infinities
         return false;
-    const auto n = qint64(s < 0 ? s - 0.5 : s + 0.5); // the nearest, or its neighbour: checked next
+    const auto n = qint64(s < 0 ? s - 0.5 : s + 0.5); // rounded; refused below unless it gives v back
     if (double(n) / power != v || (n == 0 && std::signbit(v)))
         return false;
     *scaled = n;

@@ -86,7 +86,7 @@ private:
     NullMask nulls_;
 
     // The values of the non-null rows only, in row order.
-    PackedInts<true> ints_; // integers; date-times in units_; reals as integers of 10^-decimals_
+    PackedInts<true> ints_; // integers; date-times in unit_; reals as integers of 10^-decimals_
     qint64 unit_ = 1;       // date-times: milliseconds a stored unit (a day, a second or 1, kept as is)
     int decimals_ = 0;      // reals: -1 when they are kept as doubles in reals_
     std::vector<double> reals_;

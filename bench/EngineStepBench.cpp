@@ -19,6 +19,7 @@ using namespace engine;
 namespace {
 
 constexpr int rowCount = 1000000;
+constexpr int rounds = 7;
 
 const char* const selectSql = "SELECT ID, CODIGO, PESO, DATA_PRODUCAO, QUANTIDADE, DESCRICAO FROM caixa ORDER BY ID";
 
@@ -172,16 +173,28 @@ double runBackend(const QString& backend)
     Sink a, b;
     const long before = bench::residentKb();
     peakDuring = before;
-    double engineSecs, rawSecs;
-    bench::bestOf(
-        5, [&] { engineLoop(db, a); }, &engineSecs,
-        [&] {
-            if (backend == QLatin1String("sqlite"))
-                sqliteLoop(static_cast<SqliteConnection&>(rawConn).native(), finalSql, b);
-            else
-                pgLoop(static_cast<PgConnection&>(rawConn).native(), finalSql, b);
-        },
-        &rawSecs);
+    const auto engineRun = [&] { engineLoop(db, a); };
+    const auto rawRun = [&] {
+        if (backend == QLatin1String("sqlite"))
+            sqliteLoop(static_cast<SqliteConnection&>(rawConn).native(), finalSql, b);
+        else
+            pgLoop(static_cast<PgConnection&>(rawConn).native(), finalSql, b);
+    };
+    // The first pass of each reads a cold table (page cache, the server's buffers): not timed.
+    engineRun();
+    rawRun();
+    // On a shared machine a run can only get slower than the work needs: the best of several
+    // counts. Who goes first alternates, so neither side always finds the other's warm caches.
+    double engineSecs = 1e300, rawSecs = 1e300;
+    for (int round = 0; round < rounds; ++round) {
+        if (round % 2 == 0) {
+            engineSecs = std::min(engineSecs, bench::seconds(engineRun));
+            rawSecs = std::min(rawSecs, bench::seconds(rawRun));
+        } else {
+            rawSecs = std::min(rawSecs, bench::seconds(rawRun));
+            engineSecs = std::min(engineSecs, bench::seconds(engineRun));
+        }
+    }
     const double ratio = engineSecs / rawSecs;
     printf("%-10s engine %.3f s, %s loop %.3f s, ratio %.2f; resident before %ld kB, peak while stepping %ld kB\n",
            backend.toLatin1().constData(), engineSecs, backend == QLatin1String("sqlite") ? "sqlite3" : "libpq",
@@ -197,7 +210,7 @@ double runBackend(const QString& backend)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    printf("engine-step: %d rows x 6 columns, best of 5\n", rowCount);
+    printf("engine-step: %d rows x 6 columns, best of %d after a warm-up\n", rowCount, rounds);
     double worst = 0;
     for (const char* backend : {"sqlite", "postgresql"}) {
         const double r = runBackend(QString::fromLatin1(backend));

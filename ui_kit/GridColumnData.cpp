@@ -4,20 +4,20 @@
 
 #include <QCollator>
 #include <QDateTime>
-#include <QHashFunctions>
 #include <QLocale>
 
 #include <algorithm>
-#include <limits>
+#include <cmath>
 #include <numeric>
-#include <stdexcept>
 
 namespace ui {
 
 namespace {
 
-// Past this many distinct values a dictionary stops paying for itself; codes are 16-bit.
-constexpr std::size_t maxDictEntries = 65536;
+constexpr qint64 msecsPerDay = 86400000;
+// Beyond this far from the epoch a date-time is kept in plain milliseconds: no unit math overflows.
+constexpr qint64 epochReach = qint64(1) << 61;
+constexpr double exactLimit = 9007199254740992.0; // 2^53: every integer up to it is a double
 
 QByteArray textOf(CellKind kind, const GridColumnData& c, qsizetype row)
 {
@@ -31,6 +31,28 @@ QByteArray textOf(CellKind kind, const GridColumnData& c, qsizetype row)
     default:
         return {};
     }
+}
+
+// The largest unit a date-time is a whole number of: a day, a second, or a millisecond.
+qint64 unitOf(qint64 wallMsecs, qint64 epoch)
+{
+    if (wallMsecs < epoch - epochReach || wallMsecs > epoch + epochReach)
+        return 1;
+    const qint64 d = wallMsecs - epoch;
+    return d % msecsPerDay == 0 ? msecsPerDay : d % 1000 == 0 ? 1000 : 1;
+}
+
+// v as an integer of 10^-decimals that gives v back exactly.
+bool scaledReal(double v, double power, qint64* scaled)
+{
+    const double s = v * power;
+    if (!(std::fabs(s) <= exactLimit)) // also NaN and the infinities
+        return false;
+    const auto n = qint64(s < 0 ? s - 0.5 : s + 0.5); // rounded; refused below unless it gives v back
+    if (double(n) / power != v || (n == 0 && std::signbit(v)))
+        return false;
+    *scaled = n;
+    return true;
 }
 
 } // namespace
@@ -56,69 +78,15 @@ void GridColumnData::appendFrom(const engine::Cursor& cursor, int column)
     }
 }
 
-void GridColumnData::pushNullBit(bool null)
-{
-    if ((size_ & 63) == 0)
-        nulls_.push_back(0);
-    if (null)
-        nulls_.back() |= quint64(1) << (size_ & 63);
-    ++size_;
-}
-
 void GridColumnData::appendNull()
 {
-    switch (kind_) {
-    case CellKind::Null:
-        break;
-    case CellKind::Integer:
-        if (wideInts_)
-            i64_.push_back(0);
-        else
-            i32_.push_back(0);
-        break;
-    case CellKind::Real:
-        reals_.push_back(0);
-        break;
-    case CellKind::DateTime:
-        i64_.push_back(0);
-        break;
-    case CellKind::Text:
-        if (dict_)
-            codes_.push_back(0);
-        else
-            ends_.push_back(ends_.empty() ? 0 : ends_.back());
-        break;
-    }
-    pushNullBit(true);
-}
-
-// The first value of a column that so far held only nulls: earlier rows get placeholders.
-void GridColumnData::backfill()
-{
-    switch (kind_) {
-    case CellKind::Integer:
-        i32_.assign(size_, 0);
-        break;
-    case CellKind::Real:
-        reals_.assign(size_, 0);
-        break;
-    case CellKind::DateTime:
-        i64_.assign(size_, 0);
-        break;
-    case CellKind::Text:
-        codes_.assign(size_, 0);
-        break;
-    case CellKind::Null:
-        break;
-    }
+    nulls_.push(true);
 }
 
 void GridColumnData::appendInt(qint64 v)
 {
-    if (kind_ == CellKind::Null) {
+    if (kind_ == CellKind::Null)
         kind_ = CellKind::Integer;
-        backfill();
-    }
     if (kind_ == CellKind::Real) {
         appendReal(double(v));
         return;
@@ -128,65 +96,99 @@ void GridColumnData::appendInt(qint64 v)
         appendText(QByteArray::number(v));
         return;
     }
-    if (!wideInts_ && (v < std::numeric_limits<qint32>::min() || v > std::numeric_limits<qint32>::max())) {
-        i64_.assign(i32_.begin(), i32_.end());
-        std::vector<qint32>().swap(i32_);
-        wideInts_ = true;
-    }
-    if (wideInts_)
-        i64_.push_back(v);
-    else
-        i32_.push_back(qint32(v));
-    pushNullBit(false);
-}
-
-void GridColumnData::toReal()
-{
-    reals_.reserve(size_ + 1);
-    for (qsizetype r = 0; r < size_; ++r)
-        reals_.push_back(double(intAt(r)));
-    std::vector<qint32>().swap(i32_);
-    std::vector<qint64>().swap(i64_);
-    wideInts_ = false;
-    kind_ = CellKind::Real;
+    ints_.push(v);
+    nulls_.push(false);
 }
 
 void GridColumnData::appendReal(double v)
 {
-    if (kind_ == CellKind::Null) {
+    if (kind_ == CellKind::Null || kind_ == CellKind::Integer) {
+        // Integers so far are reals of no decimals: double(n), as each reads now.
         kind_ = CellKind::Real;
-        backfill();
-    } else if (kind_ == CellKind::Integer) {
-        toReal();
+        decimals_ = 0;
     } else if (kind_ != CellKind::Real) {
         toText();
         appendText(QByteArray::number(v, 'g', 15));
         return;
     }
+    pushReal(v);
+    nulls_.push(false);
+}
+
+void GridColumnData::pushReal(double v)
+{
+    if (decimals_ >= 0) {
+        qint64 scaled;
+        if (scaledReal(v, powersOfTen[decimals_], &scaled)) {
+            ints_.push(scaled);
+            return;
+        }
+        for (int d = decimals_ + 1; d <= maxDecimals; ++d) {
+            if (scaledReal(v, powersOfTen[d], &scaled)) {
+                if (!rescaleReals(d))
+                    break;
+                ints_.push(scaled);
+                return;
+            }
+        }
+        toPlainReals();
+    }
     reals_.push_back(v);
-    pushNullBit(false);
+}
+
+// More decimals for the reals kept so far; false when one of them would no longer be exact.
+bool GridColumnData::rescaleReals(int decimals)
+{
+    const auto factor = qint64(powersOfTen[decimals - decimals_]);
+    const auto limit = qint64(exactLimit) / factor;
+    for (qsizetype i = 0; i < ints_.size(); ++i)
+        if (ints_.at(i) > limit || ints_.at(i) < -limit)
+            return false;
+    ints_ = ints_.mapped([factor](qint64 n) { return n * factor; });
+    decimals_ = decimals;
+    return true;
+}
+
+void GridColumnData::toPlainReals()
+{
+    reals_.reserve(size_t(ints_.size()) + 1);
+    for (qsizetype i = 0; i < ints_.size(); ++i)
+        reals_.push_back(double(ints_.at(i)) / powersOfTen[decimals_]);
+    ints_ = PackedInts<true>();
+    decimals_ = -1;
 }
 
 void GridColumnData::appendMsecs(qint64 wallMsecs)
 {
     if (kind_ == CellKind::Null) {
         kind_ = CellKind::DateTime;
-        backfill();
+        unit_ = unitOf(wallMsecs, wallEpoch);
     } else if (kind_ != CellKind::DateTime) {
         toText();
         appendText(engine::wallDateTime(wallMsecs).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8());
         return;
     }
-    i64_.push_back(wallMsecs);
-    pushNullBit(false);
+    const qint64 unit = unitOf(wallMsecs, wallEpoch);
+    if (unit < unit_) {
+        // A finer value: the ones so far move to its unit (units divide each other).
+        const qint64 from = unit_;
+        ints_ = unit == 1 ? ints_.mapped([from](qint64 v) { return wallEpoch + v * from; })
+                          : ints_.mapped([ratio = from / unit](qint64 v) { return v * ratio; });
+        unit_ = unit;
+    }
+    ints_.push(unit_ == 1 ? wallMsecs : (wallMsecs - wallEpoch) / unit_);
+    nulls_.push(false);
 }
 
-// Rewrites a number or date column as text when a row brings text into it.
+// Rewrites a number or date column as text when a row brings text into it. A text column stays
+// as it is: a number that comes after text is appended as its text.
 void GridColumnData::toText()
 {
     const CellKind old = kind_;
+    if (old == CellKind::Text)
+        return;
     GridColumnData text;
-    for (qsizetype r = 0; r < size_; ++r) {
+    for (qsizetype r = 0; r < size(); ++r) {
         if (isNull(r))
             text.appendNull();
         else
@@ -198,104 +200,59 @@ void GridColumnData::toText()
 
 void GridColumnData::appendText(QByteArrayView utf8)
 {
-    if (kind_ == CellKind::Null) {
+    if (kind_ == CellKind::Null)
         kind_ = CellKind::Text;
-        backfill();
-    } else if (kind_ != CellKind::Text) {
+    else if (kind_ != CellKind::Text)
         toText();
-    }
-    if (dict_)
-        pushCoded(utf8);
-    else
+    if (dict_) {
+        const qint64 code = dictionary_.codeOf(utf8);
+        if (code >= 0) {
+            codes_.push(quint64(code));
+        } else {
+            toPlainText();
+            pushPlain(utf8);
+        }
+    } else {
         pushPlain(utf8);
-    pushNullBit(false);
+    }
+    nulls_.push(false);
 }
 
 void GridColumnData::pushPlain(QByteArrayView utf8)
 {
-    if (bytes_.size() + utf8.size() > std::numeric_limits<quint32>::max())
-        throw std::length_error("grid text column over 4 GiB");
+    const qsizetype i = ends_.size();
+    if ((i & 63) == 0)
+        runStarts_.push_back(bytes_.size());
     bytes_.insert(bytes_.end(), utf8.begin(), utf8.end());
-    ends_.push_back(quint32(bytes_.size()));
+    ends_.push(bytes_.size() - runStarts_.back());
 }
 
-QByteArrayView GridColumnData::dictEntry(std::uint32_t code) const
+QByteArrayView GridColumnData::plainText(qsizetype i) const
 {
-    const quint32 begin = code == 0 ? 0 : dictEnds_[code - 1];
-    return QByteArrayView(dictBytes_.data() + begin, dictEnds_[code] - begin);
-}
-
-void GridColumnData::rehash(std::size_t capacity)
-{
-    slots_.assign(capacity, 0);
-    const std::size_t mask = capacity - 1;
-    for (std::uint32_t code = 0; code < dictEnds_.size(); ++code) {
-        std::size_t s = qHash(dictEntry(code)) & mask;
-        while (slots_[s] != 0)
-            s = (s + 1) & mask;
-        slots_[s] = code + 1;
-    }
-}
-
-void GridColumnData::pushCoded(QByteArrayView utf8)
-{
-    if (slots_.empty()) {
-        std::size_t capacity = 1024;
-        while (capacity < dictEnds_.size() * 2 + 2)
-            capacity *= 2;
-        rehash(capacity);
-    }
-    const std::size_t mask = slots_.size() - 1;
-    std::size_t s = qHash(utf8) & mask;
-    while (quint32 entry = slots_[s]) {
-        if (dictEntry(entry - 1) == utf8) {
-            codes_.push_back(quint16(entry - 1));
-            return;
-        }
-        s = (s + 1) & mask;
-    }
-    if (dictEnds_.size() == maxDictEntries) {
-        toPlainText();
-        pushPlain(utf8);
-        return;
-    }
-    dictBytes_.insert(dictBytes_.end(), utf8.begin(), utf8.end());
-    dictEnds_.push_back(quint32(dictBytes_.size()));
-    const auto code = quint16(dictEnds_.size() - 1);
-    slots_[s] = code + 1u;
-    codes_.push_back(code);
-    if (dictEnds_.size() * 2 > slots_.size())
-        rehash(slots_.size() * 2);
+    const quint64 run = runStarts_[size_t(i >> 6)];
+    const quint64 begin = (i & 63) == 0 ? run : run + ends_.at(i - 1);
+    return QByteArrayView(bytes_.data() + begin, qsizetype(run + ends_.at(i) - begin));
 }
 
 void GridColumnData::toPlainText()
 {
-    ends_.reserve(size_ * 2 + 1);
-    for (qsizetype r = 0; r < size_; ++r) {
-        if (!isNull(r)) {
-            const QByteArrayView v = dictEntry(codes_[r]);
-            bytes_.insert(bytes_.end(), v.begin(), v.end());
-        }
-        ends_.push_back(quint32(bytes_.size()));
-    }
+    for (qsizetype i = 0; i < codes_.size(); ++i)
+        pushPlain(dictionary_.entry(codes_.at(i)));
     dict_ = false;
-    std::vector<quint16>().swap(codes_);
-    std::vector<quint32>().swap(dictEnds_);
-    std::vector<char>().swap(dictBytes_);
-    std::vector<quint32>().swap(slots_);
+    codes_ = PackedInts<false>();
+    dictionary_ = TextDictionary();
 }
 
 void GridColumnData::finish()
 {
-    nulls_.shrink_to_fit();
-    i32_.shrink_to_fit();
-    i64_.shrink_to_fit();
+    nulls_.finish();
+    ints_.finish();
     reals_.shrink_to_fit();
-    codes_.shrink_to_fit();
-    ends_.shrink_to_fit();
+    dictionary_.finish();
+    codes_.finish();
     bytes_.shrink_to_fit();
-    dictBytes_.shrink_to_fit();
-    std::vector<quint32>().swap(slots_); // rebuilt on demand by the next append
+    ends_.finish();
+    runStarts_.shrink_to_fit();
 }
 
 void GridColumnData::clear()
@@ -310,7 +267,7 @@ double GridColumnData::numberAt(qsizetype row) const
     if (kind_ == CellKind::Integer)
         return double(intAt(row));
     if (kind_ == CellKind::Real)
-        return reals_[row];
+        return realAt(row);
     return 0;
 }
 
@@ -318,10 +275,8 @@ QByteArrayView GridColumnData::textAt(qsizetype row) const
 {
     if (kind_ != CellKind::Text || isNull(row))
         return {};
-    if (dict_)
-        return dictEntry(codes_[row]);
-    const quint32 begin = row == 0 ? 0 : ends_[row - 1];
-    return QByteArrayView(bytes_.data() + begin, ends_[row] - begin);
+    const qsizetype i = nulls_.slot(row);
+    return dict_ ? dictionary_.entry(codes_.at(i)) : plainText(i);
 }
 
 QVariant GridColumnData::valueAt(qsizetype row) const
@@ -332,9 +287,9 @@ QVariant GridColumnData::valueAt(qsizetype row) const
     case CellKind::Integer:
         return QVariant::fromValue(intAt(row));
     case CellKind::Real:
-        return reals_[row];
+        return realAt(row);
     case CellKind::DateTime:
-        return engine::wallDateTime(i64_[row]);
+        return engine::wallDateTime(msecsAt(row));
     case CellKind::Text:
         return QString::fromUtf8(textAt(row));
     case CellKind::Null:
@@ -371,20 +326,20 @@ std::vector<std::uint32_t> GridColumnData::textRanks() const
         return {};
     if (dict_) {
         const std::vector<std::uint32_t> entryRank =
-            rankEntries(qsizetype(dictEnds_.size()), [this](qsizetype i) { return dictEntry(std::uint32_t(i)); });
-        std::vector<std::uint32_t> ranks(size_);
-        for (qsizetype r = 0; r < size_; ++r)
-            ranks[r] = isNull(r) ? 0 : entryRank[codes_[r]];
+            rankEntries(qsizetype(dictionary_.size()), [this](qsizetype i) { return dictionary_.entry(size_t(i)); });
+        std::vector<std::uint32_t> ranks(static_cast<size_t>(size()));
+        qsizetype i = 0; // the values are the non-null rows' in order
+        for (qsizetype r = 0; r < size(); ++r)
+            ranks[size_t(r)] = isNull(r) ? 0 : entryRank[codes_.at(i++)];
         return ranks;
     }
-    return rankEntries(size_, [this](qsizetype r) { return textAt(r); });
+    return rankEntries(size(), [this](qsizetype r) { return textAt(r); });
 }
 
 std::size_t GridColumnData::bytesUsed() const
 {
-    return nulls_.capacity() * 8 + i32_.capacity() * 4 + i64_.capacity() * 8 + reals_.capacity() * 8 +
-           codes_.capacity() * 2 + ends_.capacity() * 4 + bytes_.capacity() + dictEnds_.capacity() * 4 +
-           dictBytes_.capacity() + slots_.capacity() * 4;
+    return nulls_.bytesUsed() + ints_.bytesUsed() + reals_.capacity() * 8 + dictionary_.bytesUsed() +
+           codes_.bytesUsed() + bytes_.capacity() + ends_.bytesUsed() + runStarts_.capacity() * 8;
 }
 
 } // namespace ui

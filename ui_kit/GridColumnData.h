@@ -1,5 +1,9 @@
 #pragma once
 
+#include "NullMask.h"
+#include "PackedInts.h"
+#include "TextDictionary.h"
+
 #include <QByteArrayView>
 #include <QVariant>
 
@@ -16,9 +20,11 @@ namespace ui {
 // later row disagrees (integers to reals, anything mixed to text).
 enum class CellKind : std::uint8_t { Null, Integer, Real, DateTime, Text };
 
-// One column of a grid's rows in packed form: a vector per kind, a null bitmap, and text as
-// UTF-8 in one buffer. Repetitive text (statuses, descriptions) is kept as 16-bit codes into a
-// dictionary until the column shows too many distinct values.
+// One column of a grid's rows in packed form. Null rows keep nothing but their bit; the other rows'
+// values sit in row order at the narrowest width they allow: integers in 8 to 64 bits, date-times
+// in whole days or seconds when they are whole, reals with few decimals as scaled integers, text
+// as codes into a dictionary until the column shows too many distinct values, then as UTF-8 in one
+// buffer with short offsets.
 class GridColumnData
 {
 public:
@@ -32,12 +38,25 @@ public:
     void finish();
     void clear();
 
-    qsizetype size() const { return size_; }
+    qsizetype size() const { return nulls_.size(); }
     CellKind kind() const { return kind_; }
-    bool isNull(qsizetype row) const { return (nulls_[row >> 6] >> (row & 63)) & 1; }
-    qint64 intAt(qsizetype row) const { return wideInts_ ? i64_[row] : i32_[row]; }
-    double realAt(qsizetype row) const { return reals_[row]; }
-    qint64 msecsAt(qsizetype row) const { return i64_[row]; }
+    bool isNull(qsizetype row) const { return nulls_.isNull(row); }
+    // The value of a row of the column's kind; 0 for a null row.
+    qint64 intAt(qsizetype row) const { return isNull(row) ? 0 : ints_.at(nulls_.slot(row)); }
+    double realAt(qsizetype row) const
+    {
+        if (isNull(row))
+            return 0;
+        const qsizetype i = nulls_.slot(row);
+        return decimals_ < 0 ? reals_[size_t(i)] : double(ints_.at(i)) / powersOfTen[decimals_];
+    }
+    qint64 msecsAt(qsizetype row) const
+    {
+        if (isNull(row))
+            return 0;
+        const qint64 v = ints_.at(nulls_.slot(row));
+        return unit_ == 1 ? v : wallEpoch + v * unit_;
+    }
     // A number for integer and real columns (0 for nulls), for sums.
     double numberAt(qsizetype row) const;
     QByteArrayView textAt(qsizetype row) const;
@@ -49,33 +68,37 @@ public:
     bool dictionaryCoded() const { return dict_; }
 
 private:
-    void pushNullBit(bool null);
-    void backfill();
-    void toReal();
+    // Date-times are kept from here in whole days or seconds when they allow it: 16-bit days reach
+    // 1910 to 2089, 32-bit seconds 1932 to 2068.
+    static constexpr qint64 wallEpoch = 946684800000; // 2000-01-01 00:00
+    static constexpr double powersOfTen[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+    static constexpr int maxDecimals = 6;
+
+    void pushReal(double v);
+    bool rescaleReals(int decimals);
+    void toPlainReals();
     void toText();
     void toPlainText();
     void pushPlain(QByteArrayView utf8);
-    void pushCoded(QByteArrayView utf8);
-    QByteArrayView dictEntry(std::uint32_t code) const;
-    void rehash(std::size_t capacity);
+    QByteArrayView plainText(qsizetype i) const;
 
     CellKind kind_ = CellKind::Null;
-    qsizetype size_ = 0;
-    std::vector<quint64> nulls_;
+    NullMask nulls_;
 
-    bool wideInts_ = false;
-    std::vector<qint32> i32_;
-    std::vector<qint64> i64_; // wide integers, or msecs of date-times
+    // The values of the non-null rows only, in row order.
+    PackedInts<true> ints_; // integers; date-times in unit_; reals as integers of 10^-decimals_
+    qint64 unit_ = 1;       // date-times: milliseconds a stored unit (a day, a second or 1, kept as is)
+    int decimals_ = 0;      // reals: -1 when they are kept as doubles in reals_
     std::vector<double> reals_;
 
-    // Text: either codes into the dictionary, or end offsets into bytes_ per row.
+    // Text: either codes into the dictionary, or the texts one after the other in bytes_, each
+    // ending at its offset in ends_ from the start of its run of 64.
     bool dict_ = true;
-    std::vector<quint16> codes_;
-    std::vector<quint32> ends_;
+    TextDictionary dictionary_;
+    PackedInts<false> codes_;
     std::vector<char> bytes_;
-    std::vector<quint32> dictEnds_;
-    std::vector<char> dictBytes_;
-    std::vector<quint32> slots_; // open addressing: code + 1, 0 = free
+    PackedInts<false> ends_;
+    std::vector<quint64> runStarts_;
 };
 
 } // namespace ui

@@ -101,39 +101,43 @@ QDateTime wallDateTime(qint64 msecs)
     return QDateTime(QDate(1970, 1, 1).addDays(days), QTime::fromMSecsSinceStartOfDay(int(rest)));
 }
 
-// Reads "yyyy-MM-dd[ HH:mm[:ss[.f...]]]", also with a "T" separator.
+// Reads "yyyy-MM-dd[ HH:mm[:ss[.f...]]]", also with a "T" separator. Straight-line: the grids and
+// the readers decode one per date cell.
 qint64 parseWallMsecs(const char* s, qsizetype len, bool* ok)
 {
-    auto digits = [&](qsizetype at, int count, int& value) {
-        if (at + count > len)
-            return false;
-        value = 0;
-        for (int k = 0; k < count; ++k) {
-            const char c = s[at + k];
-            if (c < '0' || c > '9')
-                return false;
-            value = value * 10 + (c - '0');
-        }
-        return true;
+    // Two digits at s[at], or -1.
+    const auto two = [s](int at) {
+        const unsigned a = unsigned(s[at] - '0'), b = unsigned(s[at + 1] - '0');
+        return a < 10 && b < 10 ? int(a * 10 + b) : -1;
     };
-    int y, mo, d, h = 0, mi = 0, sec = 0, ms = 0;
     *ok = false;
-    if (!digits(0, 4, y) || len < 10 || s[4] != '-' || !digits(5, 2, mo) || s[7] != '-' || !digits(8, 2, d))
+    if (len < 10 || s[4] != '-' || s[7] != '-')
         return 0;
+    const int century = two(0), year = two(2), mo = two(5), d = two(8);
+    if ((century | year | mo | d) < 0)
+        return 0;
+    int h = 0, mi = 0, sec = 0, ms = 0;
     if (len > 10) {
-        if ((s[10] != ' ' && s[10] != 'T') || !digits(11, 2, h) || len < 16 || s[13] != ':' || !digits(14, 2, mi))
+        if ((s[10] != ' ' && s[10] != 'T') || len < 16 || s[13] != ':')
             return 0;
-        if (len > 16 && (s[16] != ':' || !digits(17, 2, sec)))
+        h = two(11);
+        mi = two(14);
+        if ((h | mi) < 0)
             return 0;
-        if (len > 19 && s[19] == '.') {
-            int scale = 100;
-            for (qsizetype k = 20; k < len && s[k] >= '0' && s[k] <= '9'; ++k, scale /= 10)
-                ms += (s[k] - '0') * scale;
+        if (len > 16) {
+            if (s[16] != ':' || len < 19 || (sec = two(17)) < 0)
+                return 0;
+            if (len > 19 && s[19] == '.') {
+                int scale = 100;
+                for (qsizetype k = 20; k < len && s[k] >= '0' && s[k] <= '9'; ++k, scale /= 10)
+                    ms += (s[k] - '0') * scale;
+            }
         }
     }
     static constexpr int monthDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     if (mo < 1 || mo > 12 || d < 1 || d > monthDays[mo - 1] || h > 23 || mi > 59 || sec > 59)
         return 0;
+    const int y = century * 100 + year;
     const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
     if (mo == 2 && d == 29 && !leap)
         return 0;

@@ -8,6 +8,9 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <charconv>
+#include <clocale>
+#include <cstdlib>
 #include <deque>
 #include <vector>
 
@@ -65,6 +68,28 @@ Kind kindOf(Oid oid)
     }
 }
 
+// Number texts from the server are in the C format whatever the process locale is: the host runs
+// in the user's (decimal comma) locale, where strtod would stop at the point.
+qint64 wholeOf(const char* v, int len)
+{
+    qint64 n = 0;
+    const auto [end, ec] = std::from_chars(v, v + len, n);
+    if (ec == std::errc())
+        return n;
+    return strtoll(v, nullptr, 10); // saturates on overflow
+}
+
+double realOf(const char* v, int len)
+{
+    double x = 0;
+    const auto [end, ec] = std::from_chars(v, v + len, x);
+    if (ec == std::errc())
+        return x;
+    // Out of range (a numeric beyond a double): infinity or zero, as strtod gives, read in C.
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+    return strtod_l(v, nullptr, c);
+}
+
 } // namespace
 
 class PgCursor : public Cursor
@@ -112,15 +137,15 @@ public:
             pending_ = false;
             return true;
         }
-        PGresult* next = nullptr;
+        // The row read is dropped before the next one comes: libpq then reuses its blocks at once.
+        PQclear(current_);
+        current_ = nullptr;
         if (!parked_.empty()) {
-            next = parked_.front();
+            current_ = parked_.front();
             parked_.pop_front();
         } else if (owner_ && owner_->streaming_ == this) {
-            next = takeResult();
+            current_ = takeResult();
         }
-        PQclear(current_);
-        current_ = next;
         return current_ != nullptr;
     }
 
@@ -154,9 +179,9 @@ public:
         const char* v = PQgetvalue(current_, 0, c);
         if (kinds_[c] == Kind::Bool)
             return *v == 't' ? 1 : 0;
-        return strtoll(v, nullptr, 10);
+        return wholeOf(v, PQgetlength(current_, 0, c));
     }
-    double toDouble(int c) const override { return strtod(PQgetvalue(current_, 0, c), nullptr); }
+    double toDouble(int c) const override { return realOf(PQgetvalue(current_, 0, c), PQgetlength(current_, 0, c)); }
     QByteArrayView utf8(int c) const override
     {
         return QByteArrayView(PQgetvalue(current_, 0, c), PQgetlength(current_, 0, c));

@@ -52,6 +52,7 @@ public:
         declared_.reserve(n);
         for (int i = 0; i < n; ++i)
             declared_.push_back(declaredKind(sqlite3_column_decltype(st_, i)));
+        values_.assign(size_t(n), nullptr);
         step();
         pending_ = hasRow_;
         changes_ = n == 0 ? sqlite3_changes64(db_) : 0;
@@ -75,7 +76,8 @@ public:
 
     FieldType type(int c) const override
     {
-        switch (sqlite3_column_type(st_, c)) {
+        sqlite3_value* v = value(c);
+        switch (sqlite3_value_type(v)) {
         case SQLITE_NULL:
             return FieldType::Null;
         case SQLITE_INTEGER:
@@ -85,8 +87,8 @@ public:
         case SQLITE_TEXT:
             if (declared_[c] == Declared::DateTime) {
                 // A shape check is enough here; the full parse happens once, when the value is read.
-                const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st_, c));
-                if (sqlite3_column_bytes(st_, c) >= 10 && p[4] == '-' && p[7] == '-')
+                const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+                if (sqlite3_value_bytes(v) >= 10 && p[4] == '-' && p[7] == '-')
                     return FieldType::DateTime;
             }
             return FieldType::Text;
@@ -94,23 +96,39 @@ public:
             return FieldType::Text;
         }
     }
-    qint64 toInt64(int c) const override { return sqlite3_column_int64(st_, c); }
-    double toDouble(int c) const override { return sqlite3_column_double(st_, c); }
+    qint64 toInt64(int c) const override { return sqlite3_value_int64(value(c)); }
+    double toDouble(int c) const override { return sqlite3_value_double(value(c)); }
     QByteArrayView utf8(int c) const override
     {
-        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st_, c));
-        return QByteArrayView(p, sqlite3_column_bytes(st_, c));
+        sqlite3_value* v = value(c);
+        const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        return QByteArrayView(p, sqlite3_value_bytes(v));
     }
     qint64 toWallMsecs(int c) const override
     {
+        sqlite3_value* v = value(c);
         bool ok;
-        return parseWallMsecs(reinterpret_cast<const char*>(sqlite3_column_text(st_, c)), sqlite3_column_bytes(st_, c),
-                              &ok);
+        return parseWallMsecs(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v), &ok);
     }
 
 private:
+    // A column of the current row, taken from the statement once: each sqlite3_column_* call locks
+    // the connection, and a reader asks for the type and then the value. The value stays valid
+    // until the next step; a cursor is read by one thread at a time, so SQLite's own lock adds
+    // nothing here.
+    sqlite3_value* value(int c) const
+    {
+        if (size_t(c) >= values_.size())
+            return sqlite3_column_value(st_, c); // a null value, as for a column out of range
+        sqlite3_value*& v = values_[size_t(c)];
+        if (!v)
+            v = sqlite3_column_value(st_, c);
+        return v;
+    }
+
     void step()
     {
+        std::fill(values_.begin(), values_.end(), nullptr);
         const int rc = sqlite3_step(st_);
         if (rc == SQLITE_ROW) {
             hasRow_ = true;
@@ -125,6 +143,7 @@ private:
     sqlite3* db_;
     sqlite3_stmt* st_;
     std::vector<Declared> declared_;
+    mutable std::vector<sqlite3_value*> values_; // of the current row; null until asked for
     bool hasRow_ = false;
     bool pending_ = false;
     qint64 changes_ = 0;

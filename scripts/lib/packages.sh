@@ -12,6 +12,7 @@ QE_PACKAGES=(
   qt6-charts-dev libqt6opengl6-dev  # Qt Charts; its CMake package needs Qt OpenGL's
   python3-openpyxl python3-xlrd gnumeric poppler-utils libzxing-dev
   fonts-liberation2 fonts-dejavu-core
+  locales  # localedef and the pt_BR source: tests read numbers under a decimal-comma locale
   dpkg-dev file lintian desktop-file-utils man-db
 )
 # scripts/fuzz adds these: clang and its runtime (libFuzzer, the sanitizers' clang runtime).

@@ -10,6 +10,7 @@
 #include <QApplication>
 
 #include <cstdio>
+#include <malloc.h>
 
 using namespace engine;
 
@@ -175,6 +176,8 @@ double runBackend(const QString& backend)
     {
         ui::GridModel model;
         model.setColumns(gridColumns());
+        // Heap the previous backend's grid freed would otherwise take this one's rows unseen.
+        malloc_trim(0);
         const long before = bench::residentKb();
         Query q(db);
         q.setSql(selectSql());

@@ -1,7 +1,6 @@
 #include "NumberText.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include <charconv>
 #include <vector>
 
 long double NumberText::parse(const QString& text, QChar sep)
@@ -16,7 +15,10 @@ long double NumberText::parse(const QString& text, QChar sep)
             hasSep = true;
         }
     }
-    long double v = strtold(acc.toLatin1().constData(), nullptr);
+    // Not strtold: the C library reads the user's locale, and a decimal comma would stop it at the point.
+    const QByteArray digits = acc.toLatin1();
+    long double v = 0;
+    std::from_chars(digits.constData(), digits.constData() + digits.size(), v, std::chars_format::fixed);
     if (acc != QLatin1String("0") && !text.isEmpty() && text.at(0) == u'-')
         v = -v;
     return v;
@@ -24,11 +26,14 @@ long double NumberText::parse(const QString& text, QChar sep)
 
 QString NumberText::fixed(long double v, int decimals, QChar sep)
 {
-    // A large value runs to thousands of digits in fixed notation: size the buffer to the text.
-    const int size = snprintf(nullptr, 0, "%.*Lf", decimals, v);
-    std::vector<char> buf(size_t(size > 0 ? size : 0) + 1);
-    snprintf(buf.data(), buf.size(), "%.*Lf", decimals, v);
-    QString s = QString::fromLatin1(buf.data());
+    // Not snprintf, which writes the user's locale's decimal mark. A large value runs to thousands of
+    // digits in fixed notation: the buffer grows until the text fits.
+    std::vector<char> buf(64);
+    std::to_chars_result written;
+    while ((written = std::to_chars(buf.data(), buf.data() + buf.size(), v, std::chars_format::fixed, decimals)).ec ==
+           std::errc::value_too_large)
+        buf.resize(buf.size() * 4);
+    QString s = QString::fromLatin1(buf.data(), written.ptr - buf.data());
     if (s.startsWith(u'-') && parse(s, u'.') == 0)
         s.remove(0, 1); // no "-0"
     return s.replace(u'.', sep);

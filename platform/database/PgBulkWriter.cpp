@@ -1,5 +1,7 @@
 #include "PgBulkWriter.h"
 
+#include <charconv>
+
 #include <DbError.h>
 #include <PgConnection.h>
 
@@ -40,7 +42,7 @@ void PgBulkWriter::begin(const QString& table, const QList<QByteArray>& columns)
 void PgBulkWriter::row(std::initializer_list<Cell> cells)
 {
     bool first = true;
-    char num[32];
+    char num[400]; // a double in fixed notation with 3 decimals fits
     for (const Cell& c : cells) {
         if (!first)
             buffer_ += '\t';
@@ -53,7 +55,8 @@ void PgBulkWriter::row(std::initializer_list<Cell> cells)
             buffer_ += QByteArray::number(c.i);
             break;
         case Cell::Real:
-            buffer_.append(num, std::snprintf(num, sizeof num, "%.3f", c.d));
+            // to_chars, not snprintf: the COPY text wants a decimal point whatever the user's locale.
+            buffer_.append(num, std::to_chars(num, num + sizeof num, c.d, std::chars_format::fixed, 3).ptr - num);
             break;
         case Cell::Time:
             formatWallSecs(c.i, num);

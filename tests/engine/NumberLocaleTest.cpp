@@ -1,21 +1,16 @@
 // The host applies the user's locale at start (QApplication calls setlocale), and at the plants
 // that locale writes numbers with a decimal comma. Numbers from the server must still read as the
 // server wrote them: a weight of 12.345 kg is not 12 kg.
+#include <BrazilianLocale.h>
 #include <Database.h>
 #include <Query.h>
 #include <ScratchDatabase.h>
 
 #include <gtest/gtest.h>
 
-#include <QProcess>
-#include <QTemporaryDir>
 
-#include <clocale>
 #include <cmath>
-#include <cstdlib>
 #include <limits>
-#include <memory>
-#include <string>
 
 using namespace engine;
 
@@ -24,34 +19,11 @@ namespace {
 class NumberLocaleTest : public testing::TestWithParam<const char*>
 {
 protected:
-    // Brazilian Portuguese compiled once into a folder of our own: the machine need not have it.
-    static void SetUpTestSuite()
-    {
-        dir_ = std::make_unique<QTemporaryDir>();
-        QProcess localedef;
-        localedef.start(QStringLiteral("localedef"),
-                        {QStringLiteral("-i"), QStringLiteral("pt_BR"), QStringLiteral("-f"), QStringLiteral("UTF-8"),
-                         dir_->filePath(QStringLiteral("pt_BR.UTF-8"))});
-        built_ = localedef.waitForFinished(60000) && localedef.exitStatus() == QProcess::NormalExit &&
-                 localedef.exitCode() == 0;
-    }
-    static void TearDownTestSuite() { dir_.reset(); }
-
     void SetUp() override
     {
-        ASSERT_TRUE(built_) << "localedef could not build pt_BR.UTF-8 (Debian package locales)";
-        setenv("LOCPATH", dir_->path().toLocal8Bit().constData(), 1);
-        ASSERT_NE(setlocale(LC_ALL, "pt_BR.UTF-8"), nullptr);
-        ASSERT_EQ(std::string(localeconv()->decimal_point), ","); // the fault needs a decimal comma
+        ASSERT_TRUE(BrazilianLocale::use()) << "localedef could not build pt_BR.UTF-8 (Debian package locales)";
     }
-    void TearDown() override
-    {
-        setlocale(LC_ALL, "C");
-        unsetenv("LOCPATH");
-    }
-
-    static inline std::unique_ptr<QTemporaryDir> dir_;
-    static inline bool built_ = false;
+    void TearDown() override { BrazilianLocale::reset(); }
 };
 
 struct NumberCase

@@ -104,7 +104,7 @@ bool LongWork::run(const std::function<void(Control&)>& job)
     if (progress_)
         cancelClick = connect(progress_, &WorkProgress::cancelRequested, this, &LongWork::cancel);
     const auto disconnectLine = qScopeGuard([cancelClick] { QObject::disconnect(cancelClick); });
-    showLine.start(lineDelayMs);
+    showLine.start(lineDelayMs_);
 
     Control control(*this);
     std::exception_ptr failure;

@@ -54,8 +54,10 @@ public:
     // The count the line shows; any thread.
     void setCount(qint64 count) { count_.store(count); }
 
-    // Milliseconds before the progress line shows.
-    static constexpr int lineDelayMs = 1000;
+    // Milliseconds before the progress line shows (one second; tests that must see the line of a
+    // quick piece of work set less).
+    static int lineDelayMs() { return lineDelayMs_; }
+    static void setLineDelayMs(int ms) { lineDelayMs_ = ms; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -73,6 +75,7 @@ private:
     std::mutex mutex_;
     std::condition_variable drained_;
     int pending_ = 0;
+    static inline int lineDelayMs_ = 1000;
 };
 
 } // namespace ui

@@ -10,6 +10,7 @@
 #include <EventGuard.h>
 #include <GridExport.h>
 #include <GridModel.h>
+#include <LongWork.h>
 #include <Query.h>
 #include <RowChunk.h>
 #include <ScratchDatabase.h>
@@ -19,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -428,6 +430,9 @@ TEST_P(GridStreamDbTest, aCancelledExportLeavesNoFileAndKeepsTheOneItWouldReplac
     grid.load(q);
     ASSERT_EQ(grid.model()->rowCount(), 400000);
 
+    // The line shows at once, so that it is there however quickly the machine writes.
+    LongWork::setLineDelayMs(0);
+    const auto restore = qScopeGuard([] { LongWork::setLineDelayMs(1000); });
     QTemporaryDir dir;
     for (const char* name : {"novo.xlsx", "existente.xls"}) {
         SCOPED_TRACE(name);

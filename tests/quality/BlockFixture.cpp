@@ -128,13 +128,19 @@ qint64 BlockFixture::blockReturn(const QList<qint64>& labels, const QString& doc
 void BlockFixture::unblock(const QList<qint64>& labels)
 {
     fillKey(1, labels);
+    BlockWrite::run(*db_, unblockRequest(0, QStringLiteral("Liberado pela etiqueta")));
+}
+
+BlockWriteRequest BlockFixture::unblockRequest(int tipoOperacaoDocumento, const QString& parecer)
+{
     BlockWriteRequest r;
     r.tipoOperacao = QStringLiteral("D");
     r.codigoEmpresa = company;
     r.idSetorIndustria = sectorId;
     r.idMotivoBloqueio = releaseReasonId;
-    r.observacaoParecer = QStringLiteral("Liberado pela etiqueta");
-    BlockWrite::run(*db_, r);
+    r.observacaoParecer = parecer;
+    r.tipoOperacaoDocumento = tipoOperacaoDocumento;
+    return r;
 }
 
 qint64 BlockFixture::count(const QString& sql, PlantScratch::Values values)

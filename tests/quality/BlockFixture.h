@@ -2,6 +2,7 @@
 
 #include "PlantScratch.h"
 
+#include <BlockWrite.h>
 #include <Messages.h>
 
 #include <QString>
@@ -48,6 +49,8 @@ public:
     qint64 blockReturn(const QList<qint64>& labels, const QString& document);
     // Unblocks the labels from the labels tab: no record, the release reason.
     void unblock(const QList<qint64>& labels);
+    // The unblock the block dialog writes for the IN-list's labels: company, sector, release reason.
+    static BlockWriteRequest unblockRequest(int tipoOperacaoDocumento, const QString& parecer);
 
     qint64 count(const QString& sql, PlantScratch::Values values = {});
     QVariant scalar(const QString& sql, PlantScratch::Values values = {});

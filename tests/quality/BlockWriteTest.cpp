@@ -28,14 +28,7 @@ BlockWriteRequest blockRequest(const QString& document = QStringLiteral("LAUDO 7
 
 BlockWriteRequest unblockRequest(int tipoOperacaoDocumento, const QString& parecer = QStringLiteral("Laudo liberado"))
 {
-    BlockWriteRequest r;
-    r.tipoOperacao = QStringLiteral("D");
-    r.codigoEmpresa = BlockFixture::company;
-    r.idSetorIndustria = BlockFixture::sectorId;
-    r.idMotivoBloqueio = BlockFixture::releaseReasonId;
-    r.observacaoParecer = parecer;
-    r.tipoOperacaoDocumento = tipoOperacaoDocumento;
-    return r;
+    return BlockFixture::unblockRequest(tipoOperacaoDocumento, parecer);
 }
 
 class BlockWriteTest : public testing::TestWithParam<const char*>

@@ -64,14 +64,7 @@ RecordReleaseRequest releaseOf(qint64 record)
 
 BlockWriteRequest unblockOf(int tipoOperacaoDocumento)
 {
-    BlockWriteRequest r;
-    r.tipoOperacao = QStringLiteral("D");
-    r.codigoEmpresa = BlockFixture::company;
-    r.idSetorIndustria = BlockFixture::sectorId;
-    r.idMotivoBloqueio = BlockFixture::releaseReasonId;
-    r.observacaoParecer = parecer;
-    r.tipoOperacaoDocumento = tipoOperacaoDocumento;
-    return r;
+    return BlockFixture::unblockRequest(tipoOperacaoDocumento, parecer);
 }
 
 // What a release through a window left: its messages and the dialog's result (-1: still open).

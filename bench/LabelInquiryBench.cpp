@@ -16,9 +16,9 @@
 #include <TF_ConsultaEtiquetaDetalhe.h>
 
 #include <QApplication>
-#include <QLocale>
 #include <QElapsedTimer>
 #include <QListView>
+#include <QLocale>
 #include <QTimer>
 
 #include <cstdio>
@@ -63,19 +63,23 @@ int main(int argc, char** argv)
     bench::onGeneratedPlants(labels, [&](const char* backend, engine::Database& db) {
         row(db, QStringLiteral("SELECT QUARN.PKG_QUARN.SET_EMPRESA(1) FROM DUAL"));
         const QVariantList longest =
-            row(db, QStringLiteral("SELECT L.NUMERO_CAIXA, COUNT(*) FROM QUARN_PCP.HIST_BLOQUEIO_LOTE_ENTRADA H"
-                    " JOIN QUARN_PCP.LOTE_ENTRADA L ON L.ID_LOTE_ENTRADA = H.ID_LOTE_ENTRADA"
-                    " JOIN QUARN_MAT.ALMOXARIFADO A ON A.CODIGO_ALMOXARIFADO = L.CODIGO_ALMOXARIFADO"
-                    " WHERE A.CODIGO_EMPRESA = 1 GROUP BY L.NUMERO_CAIXA ORDER BY COUNT(*) DESC, L.NUMERO_CAIXA"
-                                   " LIMIT 1"));
+            row(db, QStringLiteral(
+                        "SELECT L.NUMERO_CAIXA, COUNT(*) FROM QUARN_PCP.HIST_BLOQUEIO_LOTE_ENTRADA H"
+                        " JOIN QUARN_PCP.LOTE_ENTRADA L ON L.ID_LOTE_ENTRADA = H.ID_LOTE_ENTRADA"
+                        " JOIN QUARN_MAT.ALMOXARIFADO A ON A.CODIGO_ALMOXARIFADO = L.CODIGO_ALMOXARIFADO"
+                        " WHERE A.CODIGO_EMPRESA = 1 GROUP BY L.NUMERO_CAIXA ORDER BY COUNT(*) DESC, L.NUMERO_CAIXA"
+                        " LIMIT 1"));
         const QString numero = longest.value(0).toString();
         std::printf("%s: %lld labels; label %s\n", backend, static_cast<long long>(labels),
                     numero.toUtf8().constData());
 
-        double ui = 1e300, raw = 1e300;
+        double ui = 1e300, raw = 1e300, created = 1e300;
         int cards = 0;
         for (int i = 0; i < 7; ++i) { // the first two fill the caches and are not kept
+            QElapsedTimer creation;
+            creation.start();
             TF_ConsultaEtiqueta w;
+            const double making = double(creation.nsecsElapsed()) / 1e9;
             const double opened = openInquiry(w, numero);
             cards = w.cards()->rowCount();
             const double stepped = bench::seconds([&] {
@@ -83,6 +87,7 @@ int main(int argc, char** argv)
                 bench::stepAll(w.Q_Operacoes);
             });
             if (i >= 2) {
+                created = std::min(created, making);
                 ui = std::min(ui, opened);
                 raw = std::min(raw, stepped);
             }
@@ -91,18 +96,20 @@ int main(int argc, char** argv)
         std::printf("  AbrirFormModoConsulta until the cards are laid out: %.4f s\n", ui);
         std::printf("  engine stepping the label and history statements (raw SQL): %.4f s\n", raw);
         std::printf("  ratio: %.2f\n", ui / raw);
+        // The caller creates the window before opening it; shown apart so that the whole wait is known.
+        std::printf("  creating the window, before AbrirFormModoConsulta (not in the ratio): %.4f s\n", created);
         worst = std::max(worst, ui / raw);
         worstRaw = std::max(worstRaw, raw);
 
         const QVariantList boneless =
             row(db, QStringLiteral("SELECT L.ID_LOTE_ENTRADA, COALESCE(L.DATA_ABATE, L.DATA_PRODUCAO), L.DATA_IMPRESSA"
-                    " FROM QUARN_PCP.LOTE_ENTRADA L"
-                    " JOIN QUARN_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = L.SEQUENCIAL_PRODUTO"
-                    " WHERE P.TIPO_CLASSIFICACAO = 'CSO' AND L.ID_LOTE_ENTRADA > %1"
+                                   " FROM QUARN_PCP.LOTE_ENTRADA L"
+                                   " JOIN QUARN_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = L.SEQUENCIAL_PRODUTO"
+                                   " WHERE P.TIPO_CLASSIFICACAO = 'CSO' AND L.ID_LOTE_ENTRADA > %1"
                                    " ORDER BY L.ID_LOTE_ENTRADA LIMIT 1")
                         .arg(labels / 2));
         TF_ConsultaEtiquetaDetalhe detail;
-        QTimer::singleShot(0, &detail, [&detail] { detail.close(); });
+        new bench::CloseWhenShown(detail);
         detail.exibirDetalhes(boneless.value(0).toDouble(), dateValue(boneless.value(1)));
         qint64 traced = 0;
         double trace = 1e300;
@@ -113,8 +120,8 @@ int main(int argc, char** argv)
         day.setParam(QStringLiteral("D"), boneless.value(2));
         day.open();
         std::printf("  traceability of boneless label %lld (%lld labels printed that day): %lld rows in %.4f s%s\n",
-                    boneless.value(0).toLongLong(), day.value(0).toLongLong(), static_cast<long long>(traced),
-                    trace, trace >= 1 ? " (one second or more!)" : "");
+                    boneless.value(0).toLongLong(), day.value(0).toLongLong(), static_cast<long long>(traced), trace,
+                    trace >= 1 ? " (one second or more!)" : "");
     });
     std::printf("slowest raw SQL: %.4f s\n", worstRaw);
     std::printf("label-inquiry ratio: %.2f\n", worst);

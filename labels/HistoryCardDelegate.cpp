@@ -85,7 +85,7 @@ void HistoryCardDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
     const QRect number(bar.left() + 3, bar.top() + 3, numberWidth, bar.height() - 6);
     p->fillRect(number, numberGrey);
     p->drawText(number, Qt::AlignCenter, QString::number(c.sequencia));
-    const QString date = cardDateText(c.data);
+    const QString& date = c.data;
     const int dateWidth = p->fontMetrics().horizontalAdvance(QStringLiteral("00/00/0000 00:00:00")) + 16;
     const QRect dateRect(number.right() + 10, bar.top(), dateWidth, bar.height());
     p->drawText(dateRect, Qt::AlignLeft | Qt::AlignVCenter, date);

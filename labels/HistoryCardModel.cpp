@@ -2,7 +2,10 @@
 
 #include "DateValue.h"
 
+#include <Connection.h>
 #include <Query.h>
+
+#include <cstdio>
 
 QString cardDateText(const QDateTime& d)
 {
@@ -11,6 +14,51 @@ QString cardDateText(const QDateTime& d)
     return d.time() == QTime(0, 0) ? d.toString(QStringLiteral("dd/MM/yyyy"))
                                    : d.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
 }
+
+QString cardDateText(qint64 wallMsecs)
+{
+    constexpr qint64 msecsPerDay = 86400000, julianDayOf1970 = 2440588;
+    qint64 days = wallMsecs / msecsPerDay, seconds = wallMsecs % msecsPerDay / 1000;
+    if (wallMsecs % msecsPerDay < 0) {
+        --days;
+        seconds = (wallMsecs % msecsPerDay + msecsPerDay) / 1000;
+    }
+    const QDate d = QDate::fromJulianDay(days + julianDayOf1970);
+    char text[40];
+    int n = std::snprintf(text, sizeof text, "%02d/%02d/%04d", d.day(), d.month(), d.year());
+    if (seconds)
+        n += std::snprintf(text + n, sizeof text - size_t(n), " %02d:%02d:%02d", int(seconds / 3600),
+                           int(seconds / 60 % 60), int(seconds % 60));
+    return QString::fromLatin1(text, n);
+}
+
+namespace {
+
+// Straight from the row, without a local-time QDateTime, whose time-zone look-ups cost more than
+// the rest of a card: a date-time column, or its text where SQLite gives a computed column as text.
+QString cardDateTextOfRow(const engine::Query& q, int column)
+{
+    const engine::Cursor& c = *q.cursor();
+    switch (c.type(column)) {
+    case engine::FieldType::Null:
+        return {};
+    case engine::FieldType::DateTime:
+        return cardDateText(c.toWallMsecs(column));
+    case engine::FieldType::Text: {
+        const QByteArrayView text = c.utf8(column);
+        bool ok = false;
+        const qint64 msecs = engine::parseWallMsecs(text.data(), text.size(), &ok);
+        if (ok)
+            return cardDateText(msecs);
+        break;
+    }
+    default:
+        break;
+    }
+    return cardDateText(dateValue(q.value(column)));
+}
+
+} // namespace
 
 void HistoryCardModel::load(engine::Query& q)
 {
@@ -28,7 +76,7 @@ void HistoryCardModel::load(engine::Query& q)
     for (; !q.eof(); q.next()) {
         HistoryCard c;
         c.sequencia = q.value(seq).toLongLong();
-        c.data = dateValue(q.value(data));
+        c.data = cardDateTextOfRow(q, data);
         c.operacao = q.value(operacao).toString();
         for (size_t i = 0; i < 6; ++i)
             c.linhas[i] = q.value(linhas[i]).toString().trimmed();
@@ -60,6 +108,6 @@ QVariant HistoryCardModel::data(const QModelIndex& index, int role) const
         return {};
     const HistoryCard& c = cards_[size_t(index.row())];
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
-        return QStringLiteral("%1 %2 %3").arg(c.sequencia).arg(cardDateText(c.data), c.operacao);
+        return QStringLiteral("%1 %2 %3").arg(c.sequencia).arg(c.data, c.operacao);
     return {};
 }

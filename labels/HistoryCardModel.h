@@ -15,7 +15,7 @@ class Query;
 struct HistoryCard
 {
     qint64 sequencia = 0; // 1 = the oldest operation
-    QDateTime data;
+    QString data;         // as shown: cardDateText
     QString operacao;
     std::array<QString, 6> linhas; // LINHA_1 .. LINHA_6
     QString status;
@@ -25,6 +25,8 @@ struct HistoryCard
 
 // A card's date: dd/MM/yyyy, followed by the time of day when there is one.
 QString cardDateText(const QDateTime& date);
+// The same of a wall-clock date-time in milliseconds since 1970 (see engine::Cursor).
+QString cardDateText(qint64 wallMsecs);
 
 // The rows of the history statement, kept as cards in the statement's order (newest first).
 class HistoryCardModel : public QAbstractListModel

@@ -13,8 +13,10 @@
 #include <TF_ImpressaoEtiquetasMensagem.h>
 #include <TypedText.h>
 
+#include <Connection.h>
 #include <Database.h>
 #include <DbError.h>
+#include <StandardIcon.h>
 
 #include <QAction>
 #include <QApplication>
@@ -30,6 +32,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -72,8 +75,17 @@ QString displayText(const QString& field, const QVariant& v)
     if (weights.contains(field))
         return ui::NumberFormat(QStringLiteral("##,###,##0.000")).toString(v.toDouble());
     static const QStringList dates{QStringLiteral("DATA_PRODUCAO"), QStringLiteral("DATA_VALIDADE")};
-    if (dates.contains(field))
+    if (dates.contains(field)) {
+        // SQLite gives a computed date as its text; read it without a local-time QDateTime.
+        if (v.typeId() == QMetaType::QString) {
+            const QByteArray text = v.toString().toLatin1();
+            bool ok = false;
+            const qint64 msecs = engine::parseWallMsecs(text.constData(), text.size(), &ok);
+            if (ok)
+                return cardDateText(msecs);
+        }
         return cardDateText(dateValue(v));
+    }
     return v.toString();
 }
 
@@ -83,6 +95,21 @@ void setTextColour(QWidget* w, const QColor& colour)
     p.setColor(QPalette::WindowText, colour);
     w->setPalette(p);
 }
+
+// A data-bound field: a white sunken box one line high. Its size does not follow its text, so
+// showing another label changes only what is painted, not the window's layout.
+class FieldText : public QLabel
+{
+public:
+    explicit FieldText(QWidget* parent) : QLabel(parent) {}
+
+    QSize sizeHint() const override
+    {
+        const int frame = 2 * frameWidth();
+        return {fontMetrics().averageCharWidth() * 12 + indent() + frame, std::max(22, fontMetrics().height() + frame)};
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+};
 
 QColor statusColour(int cor)
 {
@@ -103,10 +130,10 @@ TF_ConsultaEtiqueta::TF_ConsultaEtiqueta(QWidget* owner) : TF_Single_Form5(owner
     B_Sair->setFixedWidth(100);
     btnLocalizar = addToolButton(QStringLiteral("btnLocalizar"), QStringLiteral("<F9> &Localizar"),
                                  QStringLiteral("Localiza Etiqueta"),
-                                 style()->standardIcon(QStyle::SP_FileDialogContentsView), 120);
+                                 ui::standardIcon(style(), QStyle::SP_FileDialogContentsView), 120);
     B_DetalhesEtiqueta = addToolButton(QStringLiteral("B_DetalhesEtiqueta"), QStringLiteral("Detalhes"),
                                        QStringLiteral("Detalhes Etiqueta"),
-                                       style()->standardIcon(QStyle::SP_FileDialogDetailedView), 90);
+                                       ui::standardIcon(style(), QStyle::SP_FileDialogDetailedView), 90);
     B_DetalhesEtiqueta->setEnabled(false);
     connect(btnLocalizar, &QToolButton::clicked, this, [this] { ui::guarded([this] { btnLocalizarClick(); }); });
     connect(B_DetalhesEtiqueta, &QToolButton::clicked, this,
@@ -158,11 +185,9 @@ TF_ConsultaEtiqueta::TF_ConsultaEtiqueta(QWidget* owner) : TF_Single_Form5(owner
         grid->addWidget(l, row, column);
     };
     auto value = [&](const QString& field) {
-        auto* l = new QLabel(details);
+        auto* l = new FieldText(details);
         l->setObjectName(QStringLiteral("dbt") + field);
         l->setFont(detailFont());
-        l->setMinimumHeight(22);
-        l->setTextInteractionFlags(Qt::TextSelectableByMouse);
         // A white sunken box drawn by the style and the palette: style sheets would make showing slow.
         l->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
         l->setIndent(4);
@@ -260,9 +285,11 @@ TF_ConsultaEtiqueta::TF_ConsultaEtiqueta(QWidget* owner) : TF_Single_Form5(owner
 
     // The module's alert instance while this window lives.
     alerta_ = new TF_ImpressaoEtiquetasMensagem(this);
-    // Styled now, while the caller creates the window, so that opening it on a label costs
-    // little more than its two statements.
+    // Styled and laid out now, while the caller creates the window, so that opening it on a
+    // label costs little more than its two statements.
     ensurePolished();
+    if (layout())
+        layout()->activate();
 }
 
 TF_ConsultaEtiqueta::~TF_ConsultaEtiqueta()

@@ -13,6 +13,7 @@
 #include <DbError.h>
 #include <EventGuard.h>
 #include <Messages.h>
+#include <StandardIcon.h>
 #include <TF_PesquisaGlobal5.h>
 #include <TNumEdit.h>
 #include <TypedText.h>
@@ -106,13 +107,13 @@ BlockDetailBase::BlockDetailBase(const QString& objectName, QWidget* owner) : TF
     setModal(true);
 
     B_Novo = addToolButton(QStringLiteral("B_Novo"), QStringLiteral("&Novo"), QString(),
-                           style()->standardIcon(QStyle::SP_FileIcon));
+                           ui::standardIcon(style(), QStyle::SP_FileIcon));
     B_Novo->setEnabled(false);
     B_Grava = addToolButton(QStringLiteral("B_Grava"), QStringLiteral("&Grava"), QString(),
-                            style()->standardIcon(QStyle::SP_DialogSaveButton));
+                            ui::standardIcon(style(), QStyle::SP_DialogSaveButton));
     B_Desbloqueio = addToolButton(QStringLiteral("B_Desbloqueio"), QStringLiteral("&Desbloquear"),
                                   QStringLiteral("Desbloquear o documento"),
-                                  style()->standardIcon(QStyle::SP_DialogApplyButton), 115);
+                                  ui::standardIcon(style(), QStyle::SP_DialogApplyButton), 115);
     connect(B_Desbloqueio, &QToolButton::clicked, this, [this] { ui::guarded([this] { B_DesbloqueioClick(); }); });
 
     auto* outer = new QVBoxLayout(clientArea());

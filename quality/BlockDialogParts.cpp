@@ -3,6 +3,7 @@
 #include "WorkbenchWidgets.h"
 
 #include <DateFormat.h>
+#include <StandardIcon.h>
 #include <TNumEdit.h>
 
 #include <QDateTime>
@@ -42,7 +43,7 @@ QToolButton* lookupButton(const char* name, QWidget* parent)
     auto* b = new QToolButton(parent);
     b->setObjectName(QString::fromLatin1(name));
     b->setAutoRaise(true);
-    b->setIcon(b->style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    b->setIcon(ui::standardIcon(b->style(), QStyle::SP_FileDialogContentsView));
     b->setFixedSize(22, 22);
     b->setFocusPolicy(Qt::NoFocus);
     return b;

@@ -17,6 +17,7 @@
 #include <EventGuard.h>
 #include <GridSelection.h>
 #include <Messages.h>
+#include <StandardIcon.h>
 #include <TF_PesquisaGlobal5.h>
 #include <TF_Single_Form5.h>
 #include <TNumEdit.h>
@@ -160,7 +161,7 @@ DocumentsPage::DocumentsPage(WorkbenchShell& shell, QWidget* parent) : Workbench
     rv->addWidget(Spb_DetalhesDocumentosBloqueio);
     Spb_ImprimirEtiquetaBloqueio = wb::detailsButton(QStringLiteral("Spb_ImprimirEtiquetaBloqueio"), right);
     Spb_ImprimirEtiquetaBloqueio->setIcon(
-        QIcon::fromTheme(QStringLiteral("document-print"), style()->standardIcon(QStyle::SP_FileIcon)));
+        QIcon::fromTheme(QStringLiteral("document-print"), ui::standardIcon(style(), QStyle::SP_FileIcon)));
     Spb_ImprimirEtiquetaBloqueio->setToolTip(QStringLiteral("Imprimir Etiqueta de Bloqueio"));
     rv->addWidget(Spb_ImprimirEtiquetaBloqueio);
     rv->addStretch(1);

@@ -15,6 +15,7 @@
 #include <EventGuard.h>
 #include <Messages.h>
 #include <Query.h>
+#include <StandardIcon.h>
 #include <TF_ConsultaEtiqueta.h>
 #include <TF_PesquisaGlobal5.h>
 #include <TNumEdit.h>
@@ -51,29 +52,30 @@ void TF_BloqueioProducao::FormCreate()
 void TF_BloqueioProducao::buildLayout()
 {
     QStyle* s = style();
-    B_Localizar = addToolButton(QStringLiteral("B_Localizar"), QStringLiteral("&Localizar"),
-                                QStringLiteral("Localizar "), s->standardIcon(QStyle::SP_FileDialogContentsView), 92);
-    B_Bloquear =
-        addToolButton(QStringLiteral("B_Bloquear"), QStringLiteral("&Bloquear"),
-                      QStringLiteral("Bloquear Registros Selecionados"), s->standardIcon(QStyle::SP_BrowserStop), 94);
+    B_Localizar =
+        addToolButton(QStringLiteral("B_Localizar"), QStringLiteral("&Localizar"), QStringLiteral("Localizar "),
+                      ui::standardIcon(s, QStyle::SP_FileDialogContentsView), 92);
+    B_Bloquear = addToolButton(QStringLiteral("B_Bloquear"), QStringLiteral("&Bloquear"),
+                               QStringLiteral("Bloquear Registros Selecionados"),
+                               ui::standardIcon(s, QStyle::SP_BrowserStop), 94);
     B_Desbloquear = addToolButton(QStringLiteral("B_Desbloquear"), QStringLiteral("&Desbloquear"),
                                   QStringLiteral("Desbloquear Registros Selecionados"),
-                                  s->standardIcon(QStyle::SP_DialogYesButton), 122);
+                                  ui::standardIcon(s, QStyle::SP_DialogYesButton), 122);
     B_ConsultaEtiqueta = addToolButton(QStringLiteral("B_ConsultaEtiqueta"), QStringLiteral("&Consulta Etiqueta"),
                                        QStringLiteral("Consulta Etiqueta Selecionada"),
-                                       s->standardIcon(QStyle::SP_FileDialogInfoView), 156);
+                                       ui::standardIcon(s, QStyle::SP_FileDialogInfoView), 156);
     B_LimparFiltro =
         addToolButton(QStringLiteral("B_LimparFiltro"), QStringLiteral("&Limpar Filtros"),
-                      QStringLiteral("Limpar Filtros da Tela"), s->standardIcon(QStyle::SP_DialogResetButton), 130);
+                      QStringLiteral("Limpar Filtros da Tela"), ui::standardIcon(s, QStyle::SP_DialogResetButton), 130);
     B_Rastreabilidade = addToolButton(QStringLiteral("B_Rastreabilidade"), QStringLiteral("&Rastreabilidade"),
                                       QStringLiteral("Rastreabilidade e recolhimento por origem"),
-                                      s->standardIcon(QStyle::SP_FileDialogDetailedView), 134);
+                                      ui::standardIcon(s, QStyle::SP_FileDialogDetailedView), 134);
     B_Painel =
         addToolButton(QStringLiteral("B_Painel"), QStringLiteral("P&ainel"),
-                      QStringLiteral("Painel do estoque bloqueado"), s->standardIcon(QStyle::SP_ComputerIcon), 84);
+                      QStringLiteral("Painel do estoque bloqueado"), ui::standardIcon(s, QStyle::SP_ComputerIcon), 84);
     B_PermissoesDesbloqueio = addToolButton(QStringLiteral("B_PermissoesDesbloqueio"), QStringLiteral("&Permissões"),
                                             QStringLiteral("Permissões de Desbloqueio por motivo"),
-                                            s->standardIcon(QStyle::SP_FileDialogListView), 112);
+                                            ui::standardIcon(s, QStyle::SP_FileDialogListView), 112);
     B_ConsultaEtiqueta->setEnabled(false);
 
     auto* root = new QVBoxLayout(clientArea());

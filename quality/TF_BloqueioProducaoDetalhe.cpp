@@ -11,6 +11,7 @@
 #include <EventGuard.h>
 #include <Messages.h>
 #include <Query.h>
+#include <StandardIcon.h>
 #include <TF_PesquisaGlobal5.h>
 #include <TNumEdit.h>
 #include <TypedText.h>
@@ -40,7 +41,7 @@ TF_BloqueioProducaoDetalhe::TF_BloqueioProducaoDetalhe(QWidget* owner) : TF_Sing
 
     B_Bloquear =
         addToolButton(QStringLiteral("B_Bloquear"), QStringLiteral("&Bloquear"), QStringLiteral("Bloquear Produção"),
-                      style()->standardIcon(QStyle::SP_DialogApplyButton), 100);
+                      ui::standardIcon(style(), QStyle::SP_DialogApplyButton), 100);
     connect(B_Bloquear, &QToolButton::clicked, this, [this] { ui::guarded([this] { B_BloquearClick(); }); });
 
     QWidget* area = clientArea();

@@ -4,6 +4,7 @@
 #include "WorkbenchWidgets.h"
 
 #include <EventGuard.h>
+#include <StandardIcon.h>
 #include <TNumEdit.h>
 
 #include <QAction>
@@ -48,10 +49,10 @@ TF_BloqueioProducaoDetalheEtiqueta::TF_BloqueioProducaoDetalheEtiqueta(QWidget* 
     setModal(true);
 
     B_Novo = addToolButton(QStringLiteral("B_Novo"), QStringLiteral("&Novo"), QString(),
-                           style()->standardIcon(QStyle::SP_FileIcon));
+                           ui::standardIcon(style(), QStyle::SP_FileIcon));
     B_Novo->setEnabled(false);
     B_Grava = addToolButton(QStringLiteral("B_Grava"), QStringLiteral("&Grava"), QString(),
-                            style()->standardIcon(QStyle::SP_DialogSaveButton));
+                            ui::standardIcon(style(), QStyle::SP_DialogSaveButton));
 
     Panel1 = new QFrame(clientArea());
     Panel1->setObjectName(QStringLiteral("Panel1"));

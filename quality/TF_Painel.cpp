@@ -13,6 +13,7 @@
 #include <Messages.h>
 #include <ModuleError.h>
 #include <RowsCursor.h>
+#include <StandardIcon.h>
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -67,14 +68,15 @@ TF_Painel::~TF_Painel() = default;
 void TF_Painel::buildLayout(const QString& descricaoEmpresa)
 {
     QStyle* s = style();
-    B_Localizar = addToolButton(QStringLiteral("B_Localizar"), QStringLiteral("&Localizar"),
-                                QStringLiteral("Atualizar o painel"), s->standardIcon(QStyle::SP_BrowserReload), 92);
+    B_Localizar =
+        addToolButton(QStringLiteral("B_Localizar"), QStringLiteral("&Localizar"), QStringLiteral("Atualizar o painel"),
+                      ui::standardIcon(s, QStyle::SP_BrowserReload), 92);
     B_SalvarImagem = addToolButton(QStringLiteral("B_SalvarImagem"), QStringLiteral("Salvar &Imagem"),
                                    QStringLiteral("Salvar os gráficos como imagem PNG"),
-                                   s->standardIcon(QStyle::SP_DialogSaveButton), 130);
+                                   ui::standardIcon(s, QStyle::SP_DialogSaveButton), 130);
     B_Exportar = addToolButton(QStringLiteral("B_Exportar"), QStringLiteral("E&xportar"),
                                QStringLiteral("Exportar os números para o Excel"),
-                               s->standardIcon(QStyle::SP_FileDialogDetailedView), 96);
+                               ui::standardIcon(s, QStyle::SP_FileDialogDetailedView), 96);
     B_SalvarImagem->setEnabled(false);
     B_Exportar->setEnabled(false);
 

@@ -14,6 +14,7 @@
 #include <EventGuard.h>
 #include <GridModel.h>
 #include <Messages.h>
+#include <StandardIcon.h>
 #include <TF_PesquisaGlobal5.h>
 #include <TNumEdit.h>
 #include <TypedText.h>
@@ -77,12 +78,12 @@ void TF_PermissaoDesbloqueio::buildLayout()
 {
     QStyle* s = style();
     B_Novo = addToolButton(QStringLiteral("B_Novo"), QStringLiteral("&Novo"), QStringLiteral("Nova permissão"),
-                           s->standardIcon(QStyle::SP_FileIcon));
+                           ui::standardIcon(s, QStyle::SP_FileIcon));
     B_Grava = addToolButton(QStringLiteral("B_Grava"), QStringLiteral("&Grava"), QStringLiteral("Gravar a permissão"),
-                            s->standardIcon(QStyle::SP_DialogSaveButton));
+                            ui::standardIcon(s, QStyle::SP_DialogSaveButton));
     B_Excluir =
         addToolButton(QStringLiteral("B_Excluir"), QStringLiteral("&Excluir"),
-                      QStringLiteral("Excluir a permissão selecionada"), s->standardIcon(QStyle::SP_TrashIcon), 84);
+                      QStringLiteral("Excluir a permissão selecionada"), ui::standardIcon(s, QStyle::SP_TrashIcon), 84);
 
     auto* root = new QVBoxLayout(clientArea());
     root->setContentsMargins(4, 4, 4, 4);

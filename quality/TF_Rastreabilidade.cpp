@@ -14,6 +14,7 @@
 #include <GridFormat.h>
 #include <GridSelection.h>
 #include <Messages.h>
+#include <StandardIcon.h>
 #include <TF_ConsultaEtiqueta.h>
 #include <TNumEdit.h>
 
@@ -127,20 +128,20 @@ void TF_Rastreabilidade::buildLayout(const QString& descricaoEmpresa)
     QStyle* s = style();
     B_Localizar = addToolButton(QStringLiteral("B_Localizar"), QStringLiteral("&Localizar"),
                                 QStringLiteral("Localizar as etiquetas da origem"),
-                                s->standardIcon(QStyle::SP_FileDialogContentsView), 92);
+                                ui::standardIcon(s, QStyle::SP_FileDialogContentsView), 92);
     B_BloquearTodos = addToolButton(QStringLiteral("B_BloquearTodos"), QStringLiteral("&Bloquear Todos"),
                                     QStringLiteral("Bloquear todas as etiquetas em estoque"),
-                                    s->standardIcon(QStyle::SP_BrowserStop), 128);
-    B_EtiquetaBloqueio = addToolButton(QStringLiteral("B_EtiquetaBloqueio"), QStringLiteral("&Etiqueta Bloqueio"),
-                                       QStringLiteral("Imprimir Etiqueta de Bloqueio"),
-                                       QIcon::fromTheme(QStringLiteral("document-print"),
-                                                        s->standardIcon(QStyle::SP_FileIcon)),
-                                       166);
+                                    ui::standardIcon(s, QStyle::SP_BrowserStop), 128);
+    B_EtiquetaBloqueio = addToolButton(
+        QStringLiteral("B_EtiquetaBloqueio"), QStringLiteral("&Etiqueta Bloqueio"),
+        QStringLiteral("Imprimir Etiqueta de Bloqueio"),
+        QIcon::fromTheme(QStringLiteral("document-print"), ui::standardIcon(s, QStyle::SP_FileIcon)), 166);
     B_ConsultaEtiqueta = addToolButton(QStringLiteral("B_ConsultaEtiqueta"), QStringLiteral("&Consulta Etiqueta"),
                                        QStringLiteral("Consulta Etiqueta Selecionada"),
-                                       s->standardIcon(QStyle::SP_FileDialogInfoView), 150);
-    B_Exportar = addToolButton(QStringLiteral("B_Exportar"), QStringLiteral("E&xportar"),
-                               QStringLiteral("Exportar para o Excel"), s->standardIcon(QStyle::SP_DialogSaveButton), 96);
+                                       ui::standardIcon(s, QStyle::SP_FileDialogInfoView), 150);
+    B_Exportar =
+        addToolButton(QStringLiteral("B_Exportar"), QStringLiteral("E&xportar"),
+                      QStringLiteral("Exportar para o Excel"), ui::standardIcon(s, QStyle::SP_DialogSaveButton), 96);
 
     auto* root = new QVBoxLayout(clientArea());
     root->setContentsMargins(4, 4, 4, 4);

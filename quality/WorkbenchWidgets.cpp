@@ -1,5 +1,6 @@
 #include "WorkbenchWidgets.h"
 
+#include <StandardIcon.h>
 #include <TNumEdit.h>
 
 #include <QAbstractButton>
@@ -89,7 +90,7 @@ QToolButton* barButton(const QString& objectName, const QString& hint, const QSt
     b->setObjectName(objectName);
     b->setToolTip(hint);
     b->setText(hint);
-    b->setIcon(QIcon::fromTheme(iconName, parent->style()->standardIcon(QStyle::SP_DialogApplyButton)));
+    b->setIcon(QIcon::fromTheme(iconName, ui::standardIcon(parent->style(), QStyle::SP_DialogApplyButton)));
     b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     b->setAutoRaise(true);
     b->setFixedHeight(28);

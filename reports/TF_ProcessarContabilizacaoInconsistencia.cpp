@@ -2,9 +2,10 @@
 
 #include "PrinterChoice.h"
 
-#include <DataGrid.h>
 #include <DatabaseRoutines.h>
+#include <DataGrid.h>
 #include <EventGuard.h>
+#include <StandardIcon.h>
 
 #include <QHeaderView>
 #include <QPrinter>
@@ -50,8 +51,9 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     setWindowTitle(QStringLiteral("Inconsistências Contábeis"));
     setModal(true);
 
-    B_Imprime = addToolButton(QStringLiteral("B_Imprime"), QStringLiteral("&Imprime"),
-                              QStringLiteral("Imprimir o relatório"), style()->standardIcon(QStyle::SP_FileIcon), 90);
+    B_Imprime =
+        addToolButton(QStringLiteral("B_Imprime"), QStringLiteral("&Imprime"), QStringLiteral("Imprimir o relatório"),
+                      ui::standardIcon(style(), QStyle::SP_FileIcon), 90);
     connect(B_Imprime, &QToolButton::clicked, this, [this] { ui::guarded([this] { B_ImprimeClick(); }); });
 
     cxGrid1 = new ui::DataGrid(clientArea());

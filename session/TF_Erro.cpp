@@ -1,9 +1,10 @@
 #include "TF_Erro.h"
 
-#include <EventGuard.h>
 #include <Database.h>
 #include <DbError.h>
+#include <EventGuard.h>
 #include <Query.h>
+#include <StandardIcon.h>
 
 #include <QAction>
 #include <QApplication>
@@ -64,7 +65,7 @@ TF_Erro::TF_Erro(QWidget* parent) : QDialog(parent)
     Image2 = new QLabel(this);
     Image2->setObjectName(QStringLiteral("Image2"));
     Image2->setGeometry(16, 16, 48, 48);
-    Image2->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(48, 48));
+    Image2->setPixmap(ui::standardIcon(style(), QStyle::SP_MessageBoxWarning).pixmap(48, 48));
 
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));

@@ -1,6 +1,7 @@
 #include "TF_ImpressaoEtiquetasMensagem.h"
 
 #include "EventGuard.h"
+#include "StandardIcon.h"
 
 #include <QAction>
 #include <QApplication>
@@ -63,7 +64,7 @@ TF_ImpressaoEtiquetasMensagem::TF_ImpressaoEtiquetasMensagem(QWidget* parent) : 
         auto* b = new QToolButton(Panel1);
         b->setObjectName(QString::fromLatin1(name));
         b->setText(caption);
-        b->setIcon(style()->standardIcon(icon));
+        b->setIcon(ui::standardIcon(style(), icon));
         b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         b->setFont(timesBold(19, false));
         b->setGeometry(x, 92, 137, 28);

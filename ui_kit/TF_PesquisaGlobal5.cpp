@@ -3,6 +3,7 @@
 #include "EventGuard.h"
 #include "LookupRowsModel.h"
 #include "LookupSearch.h"
+#include "StandardIcon.h"
 #include "TypedText.h"
 
 #include <QAction>
@@ -85,7 +86,7 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* parent) : QDialog(parent)
         auto* b = new QToolButton(toolBar);
         b->setObjectName(QString::fromLatin1(name));
         b->setText(caption);
-        b->setIcon(style()->standardIcon(icon));
+        b->setIcon(ui::standardIcon(style(), icon));
         b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         b->setAutoRaise(true);
         b->setFocusPolicy(Qt::NoFocus);

@@ -1,6 +1,7 @@
 #include "TF_Single_Form5.h"
 
 #include "EventGuard.h"
+#include "StandardIcon.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -28,7 +29,7 @@ TF_Single_Form5::TF_Single_Form5(QWidget* parent) : TF_Global_Form5(parent)
     setPalette(p);
 
     B_Sair = addToolButton(QStringLiteral("B_Sair"), QStringLiteral("&Sair"), QStringLiteral("Fechar a tela"),
-                           style()->standardIcon(QStyle::SP_DialogCloseButton), 65);
+                           ui::standardIcon(style(), QStyle::SP_DialogCloseButton), 65);
     connect(B_Sair, &QToolButton::clicked, this, [this] { ui::guarded([this] { B_SairClick(); }); });
 
     PopupMenu3 = new QMenu(this);

@@ -1,9 +1,9 @@
 #include "LabelBuilderFixture.h"
 #include "UiTestHelpers.h"
 
+#include <BarcodePainter.h>
 #include <DataGrid.h>
 #include <HistoryCardModel.h>
-#include <BarcodePainter.h>
 #include <TF_ConsultaEtiqueta.h>
 #include <TF_ConsultaEtiquetaEnderecamento.h>
 #include <TF_ImpressaoEtiquetasMensagem.h>
@@ -12,14 +12,14 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPainter>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
-#include <QImage>
-#include <QPainter>
 #include <QToolButton>
 
 #define ZX_USE_UTF8
@@ -137,7 +137,9 @@ protected:
     {
         QStringList out;
         for (int r = 0; r < inquiry_->cards()->rowCount(); ++r)
-            out << QStringLiteral("%1 %2").arg(inquiry_->cards()->card(r).sequencia).arg(inquiry_->cards()->card(r).operacao);
+            out << QStringLiteral("%1 %2")
+                       .arg(inquiry_->cards()->card(r).sequencia)
+                       .arg(inquiry_->cards()->card(r).operacao);
         return out;
     }
     QString detail(const char* field) const
@@ -156,6 +158,24 @@ private:
 };
 
 const QColor green(0, 128, 0), red(255, 0, 0), grey(128, 128, 128);
+
+// The card's date is formatted straight from the row's wall-clock milliseconds; it must read as
+// the date-time does, before 1970 too, with the time of day only when there is one.
+TEST(HistoryCardDate, readsAsTheDateTimeDoes)
+{
+    const QDateTime cases[] = {
+        {QDate(2026, 3, 2), QTime(10, 30)},       {QDate(2026, 3, 5), QTime(0, 0)},
+        {QDate(2024, 2, 29), QTime(23, 59, 59)},  {QDate(1970, 1, 1), QTime(0, 0, 1)},
+        {QDate(1969, 12, 31), QTime(23, 59, 59)}, {QDate(1969, 12, 31), QTime(0, 0)},
+        {QDate(1900, 3, 1), QTime(12, 0)},        {QDate(9999, 12, 31), QTime(0, 0)},
+    };
+    for (const QDateTime& d : cases) {
+        const qint64 wall = d.date().toJulianDay() * 86400000 - 2440588LL * 86400000 + d.time().msecsSinceStartOfDay();
+        EXPECT_EQ(cardDateText(wall), cardDateText(d)) << d.toString(Qt::ISODate).toStdString();
+    }
+    EXPECT_EQ(cardDateText(QDateTime(QDate(1969, 12, 31), QTime(23, 59, 59))), QStringLiteral("31/12/1969 23:59:59"));
+    EXPECT_EQ(cardDateText(QDateTime(QDate(2026, 3, 5), QTime(0, 0))), QStringLiteral("05/03/2026"));
+}
 
 TEST_P(InquiryWindowTest, aBlankNumberShowsNothing)
 {
@@ -184,6 +204,8 @@ TEST_P(InquiryWindowTest, opensModallyOnTheLabelWithItsHistoryNewestFirst)
             seen << QStringLiteral("%1 %2 %3")
                         .arg(inquiry.cards()->card(r).sequencia)
                         .arg(inquiry.cards()->card(r).operacao, inquiry.cards()->card(r).status);
+        for (int r = 0; r < inquiry.cards()->rowCount(); ++r)
+            seen << inquiry.cards()->index(r).data().toString();
         EXPECT_TRUE(inquiry.pnlStatus->isVisible());
         EXPECT_EQ(inquiry.pnlStatus->palette().color(QPalette::Window), green);
         seen << inquiry.txtStatus->text();
@@ -192,7 +214,9 @@ TEST_P(InquiryWindowTest, opensModallyOnTheLabelWithItsHistoryNewestFirst)
     inquiry.AbrirFormModoConsulta(QStringLiteral(" 0000001234 "));
     EXPECT_TRUE(inquiry.modoConsulta);
     EXPECT_EQ(seen, (QStringList{"0000001234", "3 Produção Desbloqueada Desbloqueada", "2 Produção Bloqueada Bloqueada",
-                                 "1 Produção Produzida", "Desbloqueada"}));
+                                 "1 Produção Produzida", "3 03/03/2026 11:00:00 Produção Desbloqueada",
+                                 "2 02/03/2026 11:00:00 Produção Bloqueada", "1 02/03/2026 10:30:00 Produção",
+                                 "Desbloqueada"}));
     EXPECT_TRUE(alerts.isEmpty());
 }
 
@@ -213,10 +237,12 @@ TEST_P(InquiryWindowTest, detailFieldsShowTheLabelWithTheirFormats)
     EXPECT_EQ(f.edtCodBar->selectedText(), QStringLiteral("0000001234"));
     // Every text fits its box once the window is laid out.
     QApplication::processEvents();
-    for (QLabel* l : f.findChildren<QLabel*>())
-        if (l->objectName().startsWith(QLatin1String("dbt")) || l == f.txtStatus || l == f.lblEndereco)
+    for (QLabel* l : f.findChildren<QLabel*>()) {
+        if (l->objectName().startsWith(QLatin1String("dbt")) || l == f.txtStatus || l == f.lblEndereco) {
             EXPECT_GE(l->contentsRect().width(), l->fontMetrics().horizontalAdvance(l->text()))
                 << l->objectName().toStdString() << ": " << l->text().toStdString();
+        }
+    }
 }
 
 // The code read goes through the layout of its length; the company may print its plant code.
@@ -225,7 +251,7 @@ TEST_P(InquiryWindowTest, detailFieldsShowTheLabelWithTheirFormats)
 TEST_P(InquiryWindowTest, codesAreLookedUpLiterally)
 {
     const QString numbers[] = {
-        QStringLiteral("O'B \"NF\" 1'"),     QStringLiteral("10%_\\x"),     QStringLiteral(":NUMERO_CAIXA::"),
+        QStringLiteral("O'B \"NF\" 1'"),       QStringLiteral("10%_\\x"),       QStringLiteral(":NUMERO_CAIXA::"),
         QStringLiteral("x';DELETE FROM T;--"), QStringLiteral("🐄 ção 中文 Ωμ"), QStringLiteral("a\tb\x1b[0mc"),
     };
     for (const QString& n : numbers) {
@@ -264,8 +290,8 @@ TEST_P(InquiryWindowTest, codesResolveThroughTheLayoutOfTheirLength)
         int numeroPos;
         bool prints;
         const char* code;
-        const char* shown;  // label number on display, empty for none
-        const char* alert;  // alert shown, empty for none
+        const char* shown; // label number on display, empty for none
+        const char* alert; // alert shown, empty for none
     };
     const Case cases[] = {
         {"number inside the code", 3, false, "XX12345678901Y", "12345678", ""},
@@ -432,9 +458,8 @@ TEST_P(InquiryWindowTest, statusPanelColourFollowsTheLatestOperation)
         QColor colour;
         const char* status;
     };
-    const Case cases[] = {{"produced", -1, green, "Produzida"},
-                          {"blocked", 1, red, "Bloqueada"},
-                          {"released", 0, green, "Desbloqueada"}};
+    const Case cases[] = {
+        {"produced", -1, green, "Produzida"}, {"blocked", 1, red, "Bloqueada"}, {"released", 0, green, "Desbloqueada"}};
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

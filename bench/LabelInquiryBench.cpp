@@ -75,7 +75,9 @@ int main(int argc, char** argv)
 
         double ui = 1e300, raw = 1e300, created = 1e300;
         int cards = 0;
-        for (int i = 0; i < 7; ++i) { // the first two fill the caches and are not kept
+        // The best of 20 rounds of each side, run in turn: a few milliseconds each, so one round is easily
+        // disturbed on a busy machine. The first two rounds fill the caches and are not kept.
+        for (int i = 0; i < 22; ++i) {
             QElapsedTimer creation;
             creation.start();
             TF_ConsultaEtiqueta w;

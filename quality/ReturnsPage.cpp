@@ -220,7 +220,7 @@ void ReturnsPage::colourInputs()
 
 bool ReturnsPage::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == Edt_DocumentoDevolucao && event->type() == QEvent::FocusOut)
+    if (watched == Edt_DocumentoDevolucao && wb::leavesField(event))
         ui::guarded([this] { Edt_DocumentoDevolucaoExit(); });
     return WorkbenchPage::eventFilter(watched, event);
 }

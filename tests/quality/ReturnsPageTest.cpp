@@ -107,14 +107,14 @@ protected:
 
     // Ticks the document box when needed, chooses the mode, types the text key by key and leaves
     // the edit.
-    void typeDocument(const QString& mode, const QString& keys)
+    void typeDocument(const QString& mode, const QString& keys, Qt::FocusReason leaving = Qt::TabFocusReason)
     {
         tick("CkB_DocumentoDevolucao");
         w<QComboBox>("ComboOperadorDevolucao")->setCurrentText(mode);
         auto* edit = w<QLineEdit>("Edt_DocumentoDevolucao");
         edit->clear();
         QTest::keyClicks(edit, keys);
-        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QFocusEvent out(QEvent::FocusOut, leaving);
         QApplication::sendEvent(edit, &out);
     }
 
@@ -360,6 +360,23 @@ TEST_P(ReturnsTab, documentMatchModesOnUpperCaseText)
     click("B_Localizar");
     EXPECT_EQ(messages, QStringList{QStringLiteral("Atenção! Favor informar o documento para a opção \"Iniciado\".")});
     EXPECT_FALSE(grid()->model()->isOpen());
+}
+
+// Switching to another window or opening a menu is no exit from the document field: no search
+// then, as in the other fields (one of those switches comes while the window is being destroyed).
+TEST_P(ReturnsTab, onlyLeavingTheDocumentFieldSearches)
+{
+    openPage(2);
+    for (Qt::FocusReason notLeaving : {Qt::ActiveWindowFocusReason, Qt::PopupFocusReason}) {
+        typeDocument(QStringLiteral("="), QStringLiteral("dev-0001"), notLeaving);
+        EXPECT_FALSE(grid()->model()->isOpen()) << notLeaving;
+    }
+    for (Qt::FocusReason leaving : {Qt::TabFocusReason, Qt::MouseFocusReason, Qt::OtherFocusReason}) {
+        form().TbS_Devolucoes->closeList();
+        typeDocument(QStringLiteral("="), QStringLiteral("dev-0001"), leaving);
+        EXPECT_EQ(values("NUMERO_DOCUMENTO"), QStringList{QStringLiteral("DEV-0001")}) << leaving;
+    }
+    EXPECT_TRUE(messages.isEmpty()) << said();
 }
 
 TEST_P(ReturnsTab, periodCountsTheWholeLastDay)

@@ -2,28 +2,29 @@
 
 #include <QHash>
 #include <QPair>
-#include <QSet>
+#include <QPointer>
 
 namespace ui {
 
 QIcon standardIcon(const QStyle* style, QStyle::StandardPixmap which)
 {
+    struct Kept
+    {
+        // Tells a style destroyed meanwhile from a new one made at the same address. A guard, not
+        // a connection to the style's destruction: the module may be unloaded before the style
+        // goes, and a connection would then call into unloaded code.
+        QPointer<const QStyle> style;
+        QIcon icon;
+    };
     // Windows are built on the GUI thread only.
-    static QHash<QPair<const QStyle*, int>, QIcon> icons;
-    static QSet<const QStyle*> watched;
+    static QHash<QPair<const QStyle*, int>, Kept> icons;
     const auto key = qMakePair(style, int(which));
     const auto found = icons.constFind(key);
-    if (found != icons.cend())
-        return *found;
-    if (!watched.contains(style)) {
-        watched.insert(style);
-        // A style made later at the same address must not inherit this one's icons.
-        QObject::connect(style, &QObject::destroyed, [style] {
-            watched.remove(style);
-            icons.removeIf([style](const auto& entry) { return entry.key().first == style; });
-        });
-    }
-    return *icons.insert(key, style->standardIcon(which));
+    if (found != icons.cend() && found->style)
+        return found->icon;
+    const QIcon icon = style->standardIcon(which);
+    icons.insert(key, {style, icon});
+    return icon;
 }
 
 } // namespace ui

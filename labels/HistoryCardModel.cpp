@@ -32,10 +32,23 @@ QString cardDateText(qint64 wallMsecs)
     return QString::fromLatin1(text, n);
 }
 
+QString cardDateText(const QVariant& date)
+{
+    // Read without a local-time QDateTime, whose time-zone look-ups cost more than the rest.
+    if (date.typeId() == QMetaType::QString) {
+        const QByteArray text = date.toString().toLatin1();
+        bool ok = false;
+        const qint64 msecs = engine::parseWallMsecs(text.constData(), text.size(), &ok);
+        if (ok)
+            return cardDateText(msecs);
+    }
+    return cardDateText(dateValue(date));
+}
+
 namespace {
 
-// Straight from the row, without a local-time QDateTime, whose time-zone look-ups cost more than
-// the rest of a card: a date-time column, or its text where SQLite gives a computed column as text.
+// Straight from the row, without even a QVariant: a date-time column, or its text where SQLite
+// gives a computed column as text.
 QString cardDateTextOfRow(const engine::Query& q, int column)
 {
     const engine::Cursor& c = *q.cursor();
@@ -55,7 +68,7 @@ QString cardDateTextOfRow(const engine::Query& q, int column)
     default:
         break;
     }
-    return cardDateText(dateValue(q.value(column)));
+    return cardDateText(q.value(column));
 }
 
 } // namespace

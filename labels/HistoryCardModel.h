@@ -3,6 +3,7 @@
 #include <QAbstractListModel>
 #include <QDateTime>
 #include <QString>
+#include <QVariant>
 
 #include <array>
 #include <vector>
@@ -27,6 +28,8 @@ struct HistoryCard
 QString cardDateText(const QDateTime& date);
 // The same of a wall-clock date-time in milliseconds since 1970 (see engine::Cursor).
 QString cardDateText(qint64 wallMsecs);
+// The same of a date read from a statement, also where SQLite gives it as text.
+QString cardDateText(const QVariant& date);
 
 // The rows of the history statement, kept as cards in the statement's order (newest first).
 class HistoryCardModel : public QAbstractListModel

@@ -13,7 +13,6 @@
 #include <TF_ImpressaoEtiquetasMensagem.h>
 #include <TypedText.h>
 
-#include <Connection.h>
 #include <Database.h>
 #include <DbError.h>
 #include <StandardIcon.h>
@@ -75,17 +74,8 @@ QString displayText(const QString& field, const QVariant& v)
     if (weights.contains(field))
         return ui::NumberFormat(QStringLiteral("##,###,##0.000")).toString(v.toDouble());
     static const QStringList dates{QStringLiteral("DATA_PRODUCAO"), QStringLiteral("DATA_VALIDADE")};
-    if (dates.contains(field)) {
-        // SQLite gives a computed date as its text; read it without a local-time QDateTime.
-        if (v.typeId() == QMetaType::QString) {
-            const QByteArray text = v.toString().toLatin1();
-            bool ok = false;
-            const qint64 msecs = engine::parseWallMsecs(text.constData(), text.size(), &ok);
-            if (ok)
-                return cardDateText(msecs);
-        }
-        return cardDateText(dateValue(v));
-    }
+    if (dates.contains(field))
+        return cardDateText(v);
     return v.toString();
 }
 

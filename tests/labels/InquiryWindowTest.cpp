@@ -209,7 +209,8 @@ TEST_P(InquiryWindowTest, opensModallyOnTheLabelWithItsHistoryNewestFirst)
         EXPECT_TRUE(inquiry.pnlStatus->isVisible());
         EXPECT_EQ(inquiry.pnlStatus->palette().color(QPalette::Window), green);
         seen << inquiry.txtStatus->text();
-        pressKey(&inquiry, Qt::Key_F10);
+        // Where the keyboard sends it: the focused field once the window is active.
+        pressKey(QApplication::focusWidget() ? QApplication::focusWidget() : &inquiry, Qt::Key_F10);
     });
     inquiry.AbrirFormModoConsulta(QStringLiteral(" 0000001234 "));
     EXPECT_TRUE(inquiry.modoConsulta);

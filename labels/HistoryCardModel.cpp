@@ -6,6 +6,7 @@
 #include <Query.h>
 
 #include <cstdio>
+#include <optional>
 
 QString cardDateText(const QDateTime& d)
 {
@@ -32,16 +33,24 @@ QString cardDateText(qint64 wallMsecs)
     return QString::fromLatin1(text, n);
 }
 
+namespace {
+
+// A date SQLite gives as its text, read without a local-time QDateTime, whose time-zone look-ups
+// cost more than the rest of a card; nothing when the text is no date-time.
+std::optional<QString> cardDateTextOfText(QByteArrayView text)
+{
+    bool ok = false;
+    const qint64 msecs = engine::parseWallMsecs(text.data(), text.size(), &ok);
+    return ok ? std::optional(cardDateText(msecs)) : std::nullopt;
+}
+
+} // namespace
+
 QString cardDateText(const QVariant& date)
 {
-    // Read without a local-time QDateTime, whose time-zone look-ups cost more than the rest.
-    if (date.typeId() == QMetaType::QString) {
-        const QByteArray text = date.toString().toLatin1();
-        bool ok = false;
-        const qint64 msecs = engine::parseWallMsecs(text.constData(), text.size(), &ok);
-        if (ok)
-            return cardDateText(msecs);
-    }
+    if (date.typeId() == QMetaType::QString)
+        if (const auto shown = cardDateTextOfText(date.toString().toLatin1()))
+            return *shown;
     return cardDateText(dateValue(date));
 }
 
@@ -57,14 +66,10 @@ QString cardDateTextOfRow(const engine::Query& q, int column)
         return {};
     case engine::FieldType::DateTime:
         return cardDateText(c.toWallMsecs(column));
-    case engine::FieldType::Text: {
-        const QByteArrayView text = c.utf8(column);
-        bool ok = false;
-        const qint64 msecs = engine::parseWallMsecs(text.data(), text.size(), &ok);
-        if (ok)
-            return cardDateText(msecs);
+    case engine::FieldType::Text:
+        if (const auto shown = cardDateTextOfText(c.utf8(column)))
+            return *shown;
         break;
-    }
     default:
         break;
     }

@@ -34,9 +34,11 @@ bool BlockActions::GerarListaSelecionados(const QString& operacao)
         const ui::GridModel& model = *page->grid()->model();
         if (const int refused = selection::firstNotBlockable(model); refused >= 0) {
             const int id = model.columnOf(QStringLiteral("ID_LOTE_ENTRADA"));
-            for (int row = 0; row < refused; ++row)
-                if (model.isTicked(row))
-                    GravarClausulaIn(1, QVariant(model.value(row, id).toDouble()));
+            for (int row : selection::actedRows(model)) {
+                if (row == refused)
+                    break;
+                GravarClausulaIn(1, QVariant(model.value(row, id).toDouble()));
+            }
             page->grid()->setCurrentListRow(refused);
             return false;
         }

@@ -222,9 +222,8 @@ QVector<qint64> LabelsPage::tickedIds() const
     if (!model.isOpen())
         return ids;
     const int id = model.columnOf(QStringLiteral("ID_LOTE_ENTRADA"));
-    for (int row = 0; row < model.listRowCount(); ++row)
-        if (model.isTicked(row))
-            ids.append(model.value(row, id).toLongLong());
+    for (int row : selection::actedRows(model))
+        ids.append(model.value(row, id).toLongLong());
     return ids;
 }
 

@@ -247,17 +247,24 @@ bool mayBeBlocked(const QString& status)
            status.compare(QLatin1String("Recepcionada"), Qt::CaseInsensitive) == 0;
 }
 
+QVector<int> actedRows(const ui::GridModel& model)
+{
+    QVector<int> rows;
+    if (!model.isOpen())
+        return rows;
+    model.forEachInListOrder([&](int row) {
+        if (model.isTicked(row) && model.shownRow(row) >= 0)
+            rows.append(row);
+    });
+    return rows;
+}
+
 int firstNotBlockable(const ui::GridModel& model)
 {
-    if (!model.isOpen())
-        return -1;
     const int status = model.columnOf(QStringLiteral("STATUS"));
-    for (int row = 0; row < model.listRowCount(); ++row) {
-        if (!model.isTicked(row))
-            continue;
+    for (int row : actedRows(model))
         if (status < 0 || !mayBeBlocked(model.value(row, status).toString()))
             return row;
-    }
     return -1;
 }
 

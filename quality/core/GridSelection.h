@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVector>
 
 namespace ui {
 class GridModel;
@@ -69,9 +70,14 @@ QString labelSelectionRefusal(const ui::GridModel& model, QChar operation);
 // regard to case; the boxes still in stock.
 bool mayBeBlocked(const QString& status);
 
-// The list row of the first ticked label, in list order and whatever a grid filter hides, whose
-// status is none of those a label may be blocked from ("Produzida", "Devolvida", "Recepcionada",
-// without regard to case); -1 when every ticked label may be blocked.
+// The rows an operation on the ticked rows acts on, in list order: the ticked rows the grid shows.
+// A ticked row that a grid filter hides takes no part, as it takes no part in the checks and the
+// totals, so what is written is what the user was shown and told.
+QVector<int> actedRows(const ui::GridModel& model);
+
+// The list row of the first acted-on label (see actedRows), in list order, whose status is none of
+// those a label may be blocked from ("Produzida", "Devolvida", "Recepcionada", without regard to
+// case); -1 when every one may be blocked.
 int firstNotBlockable(const ui::GridModel& model);
 
 QString quantityText(qint64 quantity); // "###,###,##0.00"

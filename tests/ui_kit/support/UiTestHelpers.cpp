@@ -1,6 +1,14 @@
 #include "UiTestHelpers.h"
 
+#include <DataGrid.h>
+#include <GridModel.h>
+
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QMenu>
+#include <QTableView>
+#include <QTest>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QTimer>
@@ -33,4 +41,51 @@ void pressKey(QWidget* target, int key, Qt::KeyboardModifiers modifiers, const Q
     QApplication::sendEvent(target, &press);
     QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
     QApplication::sendEvent(target, &release);
+}
+
+void toggleTick(ui::DataGrid* grid, int shownRow)
+{
+    QTableView* view = grid->view();
+    const ui::GridModel* model = grid->model();
+    // Any shown column but the tick column: a click there only makes the row current.
+    int column = -1;
+    for (int c = 0; c < model->columnCount() && column < 0; ++c)
+        if (c != model->tickColumn() && !view->isColumnHidden(c))
+            column = c;
+    const QModelIndex cell = model->index(shownRow, column);
+    view->scrollTo(cell);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(cell).center());
+    QTest::keyClick(view, Qt::Key_Space);
+}
+
+namespace {
+
+// Moves a menu's highlight down with the arrow key until it rests on the action reading `text`.
+QAction* highlight(QMenu* menu, const QString& text)
+{
+    for (int i = 0; i <= menu->actions().size(); ++i) {
+        if (menu->activeAction() && menu->activeAction()->text() == text)
+            return menu->activeAction();
+        QTest::keyClick(menu, Qt::Key_Down);
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void filterByHeader(ui::DataGrid* grid, const QString& field, const QString& value)
+{
+    QHeaderView* header = grid->view()->horizontalHeader();
+    const int column = grid->model()->columnOf(field);
+    const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
+    QContextMenuEvent click(QContextMenuEvent::Mouse, at, header->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(header->viewport(), &click);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu || !highlight(menu, QStringLiteral("Filtrar")))
+        return;
+    QTest::keyClick(menu, Qt::Key_Right);
+    auto* values = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!values || values == menu || !highlight(values, value))
+        return;
+    QTest::keyClick(values, Qt::Key_Return);
 }

@@ -4,6 +4,10 @@
 
 #include <functional>
 
+namespace ui {
+class DataGrid;
+}
+
 // Acts on the next modal widget once it is shown (polling from a timer), the way
 // GUI tests answer dialogs that a call under test opens with exec(). The wait is long
 // because a loaded machine may take seconds to show a dialog.
@@ -11,6 +15,13 @@ void whenModalShown(std::function<void(QWidget* modal)> action, int timeoutMs = 
 
 // Sends a key press and release to a widget.
 void pressKey(QWidget* target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {});
+
+// Ticks or unticks a shown row of a grid as a user does: a click on one of the row's cells, then
+// the space bar.
+void toggleTick(ui::DataGrid* grid, int shownRow);
+// Narrows a grid to the rows whose `field` shows `value`, as a user does: a right click on the
+// column's header opens its menu, then the keyboard goes to "Filtrar" and to the value.
+void filterByHeader(ui::DataGrid* grid, const QString& field, const QString& value);
 
 template <typename T>
 T* child(QWidget* parent, const char* name)

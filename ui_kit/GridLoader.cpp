@@ -7,7 +7,9 @@
 #include <Database.h>
 #include <Query.h>
 
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <memory>
@@ -39,6 +41,13 @@ bool streamRows(engine::Query& query, DataGrid& grid)
     work.onCancel([&database] { database.cancelRunning(); });
     bool completed = false;
     try {
+        // Connected (or a broken link renewed, with the after-connect step) here on the window's
+        // thread: the worker then only runs statements on a link that stays while it reads.
+        if (!query.isOpen()) {
+            QApplication::setOverrideCursor(Qt::BusyCursor);
+            const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+            database.connection();
+        }
         completed = work.run([&](LongWork::Control& control) {
             // A query its window opened already goes on from its first row.
             if (!query.isOpen())

@@ -28,24 +28,46 @@ void LongWork::Control::post(std::function<void()> step)
 {
     {
         std::unique_lock lock(work_.mutex_);
-        work_.drained_.wait(lock, [this] { return work_.pending_ < maxPending || work_.cancelled_.load(); });
+        work_.drained_.wait(lock, [this] { return work_.pending_ < maxPending || work_.stopping_.load(); });
+        if (work_.stopping_.load())
+            return;
         ++work_.pending_;
+        // Handed over under our lock, not inside Qt's event: what the worker wrote before posting is
+        // then seen by the window's thread, visibly so to ThreadSanitizer, which cannot see into Qt.
+        work_.steps_.push_back(std::move(step));
     }
-    QMetaObject::invokeMethod(
-        &work_,
-        [work = &work_, step = std::move(step)] {
-            if (!work->cancelled_.load()) {
-                step();
-                if (work->progress_ && work->progress_->isVisible())
-                    work->progress_->setText(work->lineText());
-            }
-            {
-                std::lock_guard lock(work->mutex_);
-                --work->pending_;
-            }
-            work->drained_.notify_all();
-        },
-        Qt::QueuedConnection);
+    // By name: Qt's queue then carries nothing of ours (a functor would be written here and read there).
+    QMetaObject::invokeMethod(&work_, "runStep", Qt::QueuedConnection);
+}
+
+void LongWork::runStep()
+{
+    std::function<void()> step;
+    {
+        std::lock_guard lock(mutex_);
+        step = std::move(steps_.front());
+        steps_.pop_front();
+    }
+    // Counted off however the step ends, or the worker would wait for it for ever.
+    const auto done = qScopeGuard([this] {
+        {
+            std::lock_guard lock(mutex_);
+            --pending_;
+        }
+        drained_.notify_all();
+    });
+    if (stopping_.load())
+        return;
+    try {
+        step();
+    } catch (...) {
+        // Never into the event loop: run() rethrows it once the worker has ended.
+        stepFailure_ = std::current_exception();
+        stop();
+        return;
+    }
+    if (progress_ && progress_->isVisible())
+        progress_->setText(lineText());
 }
 
 LongWork::LongWork(WorkProgress* progress, QWidget* scrollable, const QString& doing, const QString& counting,
@@ -68,9 +90,20 @@ void LongWork::cancel()
 {
     if (cancelled_.exchange(true))
         return;
-    drained_.notify_all();
     if (progress_)
         progress_->setText(QStringLiteral("Cancelando..."));
+    stop();
+}
+
+void LongWork::stop()
+{
+    if (stopping_.exchange(true))
+        return;
+    {
+        // Taken so that a post between its check and its wait still sees the flag.
+        std::lock_guard lock(mutex_);
+    }
+    drained_.notify_all();
     if (cancelHook_)
         cancelHook_();
 }
@@ -114,13 +147,28 @@ bool LongWork::run(const std::function<void(Control&)>& job)
         } catch (...) {
             failure = std::current_exception();
         }
+        {
+            std::lock_guard lock(mutex_);
+            jobEnded_ = true;
+        }
         // Queued after every post of the job, so they have all run when the loop ends.
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection);
     });
     loop.exec();
+    bool through;
+    {
+        std::lock_guard lock(mutex_);
+        through = jobEnded_ && pending_ == 0;
+    }
+    // The application ended every loop (it quits) before the job and its posts were through: nothing
+    // runs the posts any more, so the job is stopped as by "Cancelar" before it is waited for.
+    if (!through)
+        cancel();
     worker.join();
     if (cancelled_)
         return false;
+    if (stepFailure_)
+        std::rethrow_exception(stepFailure_);
     if (failure)
         std::rethrow_exception(failure);
     return true;

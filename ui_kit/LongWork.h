@@ -5,6 +5,8 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <deque>
+#include <exception>
 #include <functional>
 #include <mutex>
 
@@ -25,10 +27,13 @@ public:
     class Control
     {
     public:
-        bool cancelled() const { return work_.cancelled_.load(); }
+        // True once the work must stop: the user cancelled, a posted step failed, or the window's
+        // loop was ended under the work (the application quits).
+        bool cancelled() const { return work_.stopping_.load(); }
         void setCount(qint64 count) { work_.count_.store(count); }
         // Runs `step` on the window's thread, in order with the other posts; waits while too many
-        // are pending, so a fast reader cannot pile up the whole result in the queue.
+        // are pending, so a fast reader cannot pile up the whole result in the queue. Once the work
+        // stops, the step is dropped. A step's error stops the work and is rethrown by run().
         void post(std::function<void()> step);
 
     private:
@@ -47,7 +52,8 @@ public:
     // Runs on the window's thread when the user cancels, e.g. to stop the statement on the server.
     void onCancel(std::function<void()> hook) { cancelHook_ = std::move(hook); }
     // Runs `job` on a worker thread and returns when it has ended: true when it ran to its end, false
-    // when the user cancelled (whatever the job did after that). The job's own error is rethrown here.
+    // when the user cancelled (whatever the job did after that) or the window's loop was ended under
+    // the work. A posted step's error, else the job's own, is rethrown here.
     bool run(const std::function<void(Control&)>& job);
     void cancel();
     bool cancelled() const { return cancelled_.load(); }
@@ -63,6 +69,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Makes the job stop: wakes a blocked post and runs the cancel hook (once).
+    void stop();
+    // Runs the oldest posted step on the window's thread.
+    Q_INVOKABLE void runStep();
     bool allowedTarget(QObject* watched) const;
     QString lineText() const;
 
@@ -71,10 +81,15 @@ private:
     QString doing_, counting_, waiting_;
     std::function<void()> cancelHook_;
     std::atomic<bool> cancelled_{false};
+    std::atomic<bool> stopping_{false};
+    std::exception_ptr stepFailure_; // window's thread only
     std::atomic<qint64> count_{0};
     std::mutex mutex_;
     std::condition_variable drained_;
-    int pending_ = 0;
+    // Guarded by mutex_:
+    int pending_ = 0;                          // posted steps not yet through
+    std::deque<std::function<void()>> steps_; // posted steps not yet started
+    bool jobEnded_ = false;
     static inline int lineDelayMs_ = 1000;
 };
 

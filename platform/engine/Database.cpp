@@ -85,23 +85,52 @@ void Database::attachHandle(Connection* handle)
     if (!Session::current().owns(handle))
         throw DbError(QStringLiteral("Database handle owned by a different session"));
     close();
-    borrowed_ = handle;
-    state_ = State::HandleAttached;
+    setLink(State::HandleAttached, nullptr, handle);
+}
+
+std::unique_ptr<Connection> Database::setLink(State state, std::unique_ptr<Connection> own, Connection* borrowed)
+{
+    std::lock_guard lock(mutex_);
+    std::swap(own_, own);
+    borrowed_ = borrowed;
+    state_ = state;
+    return own;
 }
 
 void Database::open()
 {
     if (connected())
         return;
-    own_ = openConnection(driver_, params_);
-    state_ = State::OwnConnection;
+    setLink(State::OwnConnection, openConnection(driver_, params_), nullptr);
     if (afterConnect_)
         afterConnect_(*this); // a failure leaves the connection open, as the platform did
 }
 
+void Database::registerQuery(Query* q)
+{
+    std::lock_guard lock(mutex_);
+    queries_.insert(q);
+}
+
+void Database::unregisterQuery(Query* q)
+{
+    std::lock_guard lock(mutex_);
+    queries_.remove(q);
+}
+
+int Database::openDatasetCount() const
+{
+    std::lock_guard lock(mutex_);
+    return int(queries_.size());
+}
+
 void Database::closeDatasets()
 {
-    const auto open = queries_;
+    QSet<Query*> open;
+    {
+        std::lock_guard lock(mutex_);
+        open = queries_;
+    }
     for (Query* q : open)
         q->close();
 }
@@ -109,9 +138,8 @@ void Database::closeDatasets()
 void Database::close()
 {
     closeDatasets();
-    own_.reset();
-    borrowed_ = nullptr;
-    state_ = State::NotConnected;
+    // A cancel that holds the lock ends before the connection goes; none starts on it after.
+    setLink(State::NotConnected, nullptr, nullptr);
 }
 
 Connection& Database::connection()
@@ -260,6 +288,7 @@ void Database::enableRole(const QString& role, const QString& password)
 
 void Database::cancelRunning()
 {
+    std::lock_guard lock(mutex_);
     if (Connection* c = handle())
         c->cancel();
 }

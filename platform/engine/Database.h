@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 
 namespace engine {
 
@@ -49,7 +50,7 @@ public:
     void open();  // own connection from the parameter list, then the after-connect handler
     void close(); // closes open queries; drops an own connection, leaves a host's handle open
     void closeDatasets();
-    int openDatasetCount() const { return int(queries_.size()); }
+    int openDatasetCount() const;
 
     // The live connection, connecting by itself when needed.
     Connection& connection();
@@ -78,8 +79,11 @@ public:
 private:
     void begin(bool snapshot); // snapshot: repeatable read on PostgreSQL
     friend class Query;
-    void registerQuery(Query* q) { queries_.insert(q); }
-    void unregisterQuery(Query* q) { queries_.remove(q); }
+    // Queries open and close on a worker (a list streaming in) as well as on the window's thread.
+    void registerQuery(Query* q);
+    void unregisterQuery(Query* q);
+    // Sets the live connection; the one it replaces is handed back, to be closed outside the lock.
+    std::unique_ptr<Connection> setLink(State state, std::unique_ptr<Connection> own, Connection* borrowed);
 
     QString name_;
     QString driver_;
@@ -89,6 +93,9 @@ private:
     Connection* borrowed_ = nullptr;
     std::unique_ptr<Connection> own_;
     QSet<Query*> queries_;
+    // Guards queries_, and the link against cancelRunning() from another thread: the link is only
+    // replaced by the thread that uses the component, but read under this lock by a canceller.
+    mutable std::mutex mutex_;
     int savepointSerial_ = 0;
 };
 

@@ -97,7 +97,10 @@ class PgCursor : public Cursor
 public:
     PgCursor(PgConnection* owner, PGresult* first) : owner_(owner), current_(first)
     {
-        owner_->cursors_.insert(this);
+        {
+            std::lock_guard lock(owner_->cursorsMutex_);
+            owner_->cursors_.insert(this);
+        }
         const int n = PQnfields(first);
         for (int i = 0; i < n; ++i) {
             names_ << QString::fromUtf8(PQfname(first, i));
@@ -120,8 +123,10 @@ public:
     {
         if (owner_ && owner_->streaming_ == this)
             discardStream();
-        if (owner_)
+        if (owner_) {
+            std::lock_guard lock(owner_->cursorsMutex_);
             owner_->cursors_.erase(this);
+        }
         PQclear(current_);
         for (PGresult* r : parked_)
             PQclear(r);
@@ -281,8 +286,11 @@ PgConnection::PgConnection(const QString& conninfo, const QString& user, const Q
 PgConnection::~PgConnection()
 {
     // Cursors that outlive their connection keep their parked rows but fetch nothing more.
-    for (PgCursor* cursor : cursors_)
-        cursor->detach();
+    {
+        std::lock_guard lock(cursorsMutex_);
+        for (PgCursor* cursor : cursors_)
+            cursor->detach();
+    }
     PQfreeCancel(cancel_);
     PQfinish(conn_);
 }
@@ -297,8 +305,8 @@ void PgConnection::cancel()
 
 void PgConnection::parkStreaming()
 {
-    if (streaming_)
-        streaming_->park();
+    if (PgCursor* cursor = streaming_.load())
+        cursor->park();
 }
 
 bool PgConnection::broken() const

@@ -2,6 +2,8 @@
 
 #include "Connection.h"
 
+#include <atomic>
+#include <mutex>
 #include <set>
 
 typedef struct pg_conn PGconn;
@@ -43,7 +45,11 @@ private:
 
     PGconn* conn_ = nullptr;
     PGcancel* cancel_ = nullptr; // taken once at connect, so that another thread can cancel
-    PgCursor* streaming_ = nullptr;
+    // A query read to its end may be closed on another thread than the one that runs the next
+    // statement (a window's query while a worker streams a list): its cursor leaves this list under
+    // a lock and only compares itself with the streaming one.
+    std::atomic<PgCursor*> streaming_{nullptr};
+    std::mutex cursorsMutex_;
     std::set<PgCursor*> cursors_;
     bool inTransactionBefore_ = false;
 };

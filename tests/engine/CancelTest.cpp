@@ -1,5 +1,6 @@
 // Stopping a running statement from another thread, as a window's "Cancelar" does while a worker
-// reads the rows: the statement fails as cancelled, and the connection serves the next one.
+// reads the rows: the statement fails as cancelled, and the connection serves the next one. A cancel
+// is safe while the component connects or closes, and queries open and close on two threads at once.
 #include <Database.h>
 #include <DbError.h>
 #include <Query.h>
@@ -10,6 +11,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <mutex>
 #include <thread>
 
 using namespace engine;
@@ -47,9 +49,9 @@ protected:
 class Canceller
 {
 public:
-    explicit Canceller(Database& db) : thread_([this, &db] {
+    explicit Canceller(Database& db, int pauseMs = 50) : thread_([this, &db, pauseMs] {
         while (!stop_) {
-            QThread::msleep(50);
+            QThread::msleep(pauseMs);
             db.cancelRunning();
         }
     }) {}
@@ -118,6 +120,64 @@ TEST_P(CancelTest, aCancelOnAnIdleConnectionDoesNotStopTheNextStatement)
     Database never(QStringLiteral("NeverConnected"));
     never.cancelRunning();
     EXPECT_FALSE(never.connected());
+}
+
+// "Cancelar" may come while the component replaces its link: the link it reaches stays alive until
+// the cancel is through, and a cancel that arrives stops at most the statement then running.
+TEST_P(CancelTest, aCancelWhileTheComponentConnectsAndClosesIsSafe)
+{
+    QE_SCRATCH(scratch, GetParam());
+    auto db = scratch.component();
+    int answered = 0, stopped = 0;
+    {
+        Canceller canceller(*db, 2);
+        for (int i = 0; i < 100; ++i) {
+            try {
+                answered += scalar(*db, QStringLiteral("SELECT 1")) == 1;
+            } catch (const DbError& e) {
+                ASSERT_TRUE(e.cancelled()) << e.code().toStdString() << " " << e.message().toStdString();
+                ++stopped;
+            }
+            db->close();
+        }
+    }
+    EXPECT_EQ(answered + stopped, 100);
+    EXPECT_GT(answered, 0);
+    EXPECT_EQ(scalar(*db, QStringLiteral("SELECT 41 + 1")), 42);
+}
+
+// A worker opens and closes its queries while the window's thread opens and closes its own on the
+// same component: the component's list of open queries stays whole. One statement runs at a time on
+// the link, as in the program; registering and closing overlap.
+TEST_P(CancelTest, queriesOpenAndCloseOnTwoThreadsAtOnce)
+{
+    QE_SCRATCH(scratch, GetParam());
+    auto db = scratch.component();
+    Query held(*db);
+    held.setSql(QStringLiteral("SELECT 7 UNION ALL SELECT 8"));
+    held.open();
+    std::mutex link;
+    const auto openAndClose = [&] {
+        for (int i = 0; i < 1500; ++i) {
+            Query q(*db);
+            q.setSql(QStringLiteral("SELECT 1 UNION ALL SELECT 2"));
+            {
+                std::lock_guard lock(link);
+                q.open();
+                while (!q.eof())
+                    q.next();
+            }
+            q.close();
+        }
+    };
+    std::thread worker(openAndClose);
+    openAndClose();
+    worker.join();
+    EXPECT_EQ(db->openDatasetCount(), 1);
+    EXPECT_EQ(held.value(0).toInt(), 7);
+    db->closeDatasets();
+    EXPECT_FALSE(held.isOpen());
+    EXPECT_EQ(db->openDatasetCount(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, CancelTest, testing::ValuesIn(kBackends));

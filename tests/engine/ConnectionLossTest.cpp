@@ -10,6 +10,9 @@
 
 #include <QThread>
 
+#include <atomic>
+#include <thread>
+
 using namespace engine;
 
 namespace {
@@ -138,6 +141,46 @@ TEST(ConnectionLoss, ownConnectionIsRenewedOnTheNextStatement)
     const qint64 second = scalar(*db, QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
     EXPECT_NE(second, first);
     EXPECT_EQ(connects, 2);
+    EXPECT_EQ(db->state(), Database::State::OwnConnection);
+}
+
+// "Cancelar" pressed while the component renews a link the server dropped: the cancel reaches the old
+// link or the new one, never one being freed; renewing goes on as without it.
+TEST(ConnectionLoss, aCancelDuringTheRenewalOfTheLinkIsSafe)
+{
+    QE_SCRATCH(scratch, "postgresql");
+    Server server(scratch);
+    auto db = scratch.component();
+    int connects = 0;
+    db->setAfterConnect([&](Database&) { ++connects; });
+    EXPECT_EQ(scalar(*db, QStringLiteral("SELECT 1")).toInt(), 1);
+    std::atomic<bool> stop{false};
+    std::thread canceller([&] {
+        while (!stop) {
+            db->cancelRunning();
+            QThread::msleep(2);
+        }
+    });
+    int renewed = 0;
+    for (int i = 0; i < 10; ++i) {
+        server.dropSessions();
+        // The statement that meets the loss fails; the next ones renew the link and run, unless a
+        // cancel stops them.
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            try {
+                if (scalar(*db, QStringLiteral("SELECT 1")).toInt() == 1) {
+                    ++renewed;
+                    break;
+                }
+            } catch (const DbError& e) {
+                EXPECT_TRUE(e.connectionLost() || e.cancelled()) << e.code().toStdString();
+            }
+        }
+    }
+    stop = true;
+    canceller.join();
+    EXPECT_EQ(renewed, 10);
+    EXPECT_EQ(connects, 11);
     EXPECT_EQ(db->state(), Database::State::OwnConnection);
 }
 

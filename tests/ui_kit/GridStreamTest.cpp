@@ -1,7 +1,8 @@
 // Rows that arrive in chunks: a chunked load ends as a load in one go would, stale chunks are
 // dropped, sums and tick neighbours stay exact tick by tick; on a real database a long list streams
 // in on a worker, shows its progress and stops on "Cancelar" or Esc, leaving the list closed and
-// the connection usable; an export can be stopped without leaving a file.
+// the connection usable; an export can be stopped without leaving a file. The worker is never left
+// waiting: not by a step that fails, nor by the application ending its loops under the work.
 #include "GridFixtures.h"
 #include "UiTestHelpers.h"
 
@@ -18,6 +19,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QThread>
 #include <QFile>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -28,7 +30,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
 #include <random>
+#include <stdexcept>
+#include <thread>
 
 using namespace ui;
 
@@ -46,6 +55,37 @@ QVector<GridColumn> columnsOf(const QStringList& fields)
     }
     return columns;
 }
+
+// Ends the whole run when a test hangs, saying which, instead of leaving it to ctest's timeout.
+class Watchdog
+{
+public:
+    explicit Watchdog(const char* what, int seconds = 120)
+        : thread_([this, what, seconds] {
+              std::unique_lock lock(mutex_);
+              if (!done_.wait_for(lock, std::chrono::seconds(seconds), [this] { return over_; })) {
+                  std::fprintf(stderr, "hung: %s\n", what);
+                  std::abort();
+              }
+          })
+    {
+    }
+    ~Watchdog()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            over_ = true;
+        }
+        done_.notify_all();
+        thread_.join();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable done_;
+    bool over_ = false;
+    std::thread thread_;
+};
 
 // Loads the cursor chunk by chunk, the chunk sizes taken in turn from `sizes`.
 void loadInChunks(GridModel& model, engine::Cursor& cursor, const std::vector<qsizetype>& sizes)
@@ -258,6 +298,37 @@ TEST(GridStreamTest, sumsAndTickedNeighboursStayExactTickByTick)
     }
 }
 
+// A step that fails on the window's thread stops the worker and its error reaches the caller; it never
+// reaches the event loop, and no later step runs.
+TEST(GridStreamTest, aPostedStepThatFailsStopsTheWorkerAndItsErrorReachesTheCaller)
+{
+    Watchdog watchdog("a failing step");
+    LongWork work(nullptr, nullptr, QStringLiteral("Lendo registros"), QStringLiteral("%1 linhas lidas"));
+    int ran = 0;
+    bool workerStopped = false;
+    QThread* stepThread = nullptr;
+    try {
+        work.run([&](LongWork::Control& control) {
+            // Posts without end, faster than the steps run: only a stop ends it.
+            while (!control.cancelled())
+                control.post([&] {
+                    stepThread = QThread::currentThread();
+                    if (++ran == 20)
+                        throw std::runtime_error("chunk refused");
+                });
+            workerStopped = true;
+        });
+        ADD_FAILURE() << "the step's error was lost";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "chunk refused");
+    }
+    EXPECT_TRUE(workerStopped);
+    EXPECT_EQ(ran, 20) << "no step runs after the one that failed";
+    EXPECT_EQ(stepThread, QThread::currentThread());
+    EXPECT_FALSE(work.cancelled()) << "a failure is not the user's cancel";
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
 // ---------------------------------------------------------------------------------------------
 // On a real database
 
@@ -416,6 +487,83 @@ TEST_P(GridStreamDbTest, aFailureWhileStreamingClosesTheListAndReachesTheCaller)
     EXPECT_EQ(grid.model()->rowCount(), 0);
     EXPECT_FALSE(q.isOpen());
     EXPECT_EQ(scalar(*db, QStringLiteral("SELECT 2 * 21")), 42);
+}
+
+// The application ends every loop (the host quits) while the worker waits to post its rows: the
+// list stops as if cancelled instead of waiting for a worker that waits for the window.
+TEST_P(GridStreamDbTest, theApplicationQuittingWhileRowsStreamStopsTheListWithoutHanging)
+{
+    QE_SCRATCH(scratch, GetParam());
+    auto db = scratch.component();
+    Watchdog watchdog("the application quit during a stream");
+    DataGrid grid;
+    grid.setColumns(columnsOf({"SELECIONADO", "ID", "PESO", "NOME"}));
+    grid.show();
+    engine::Query q(*db);
+    q.setSql(endlessSql());
+    // The first rows end the application's loops; their steps stop the window from draining more.
+    const auto quit = QObject::connect(grid.model(), &QAbstractItemModel::rowsInserted, [] { QCoreApplication::exit(0); });
+    bool aborted = false, returned = false;
+    QTimer::singleShot(0, [&] {
+        try {
+            grid.load(q);
+        } catch (const Abort&) {
+            aborted = true;
+        }
+        returned = true;
+    });
+    QApplication::exec();
+    QObject::disconnect(quit);
+
+    EXPECT_TRUE(returned);
+    EXPECT_TRUE(aborted);
+    EXPECT_FALSE(grid.model()->isOpen());
+    EXPECT_EQ(grid.model()->rowCount(), 0);
+    EXPECT_FALSE(q.isOpen());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(scalar(*db, QStringLiteral("SELECT 41 + 1")), 42);
+}
+
+// The component connects for its first list, and renews a link the server dropped, on the window's
+// thread: the after-connect step runs there, and the worker never replaces the link a cancel reaches.
+TEST_P(GridStreamDbTest, aListConnectsAndRenewsItsLinkOnTheWindowsThread)
+{
+    QE_SCRATCH(scratch, GetParam());
+    auto db = scratch.component();
+    ASSERT_FALSE(db->connected());
+    QVector<QThread*> connectedOn;
+    db->setAfterConnect([&](engine::Database&) { connectedOn << QThread::currentThread(); });
+    DataGrid grid;
+    grid.setColumns(columnsOf({"SELECIONADO", "ID", "PESO", "NOME"}));
+    engine::Query q(*db);
+    q.setSql(rowsSql(3000));
+    grid.load(q);
+    EXPECT_EQ(grid.model()->rowCount(), 3000);
+    EXPECT_EQ(connectedOn, QVector<QThread*>{QThread::currentThread()});
+    if (db->connection().backend() != engine::Backend::Postgres)
+        return; // the server ending the session is PostgreSQL's alone
+
+    auto admin = scratch.connect();
+    const QString others = QStringLiteral(" FROM pg_stat_activity WHERE datname = current_database()"
+                                          " AND pid <> pg_backend_pid()");
+    admin->execute(QStringLiteral("SELECT pg_terminate_backend(pid)") + others);
+    for (int i = 0; i < 100; ++i) {
+        auto left = admin->run(QStringLiteral("SELECT COUNT(*)") + others, {});
+        if (left->fetch() && left->toInt64(0) == 0)
+            break;
+        QThread::msleep(20);
+    }
+    // The list that meets the loss fails as lost; the next one runs on a new link.
+    q.close();
+    try {
+        grid.load(q);
+        ADD_FAILURE() << "a list read on a dropped link";
+    } catch (const engine::DbError& e) {
+        EXPECT_TRUE(e.connectionLost()) << e.code().toStdString() << " " << e.message().toStdString();
+    }
+    grid.load(q);
+    EXPECT_EQ(grid.model()->rowCount(), 3000);
+    EXPECT_EQ(connectedOn, (QVector<QThread*>{QThread::currentThread(), QThread::currentThread()}));
 }
 
 TEST_P(GridStreamDbTest, aCancelledExportLeavesNoFileAndKeepsTheOneItWouldReplace)

@@ -4,6 +4,7 @@
 #include "PlantCheck.h"
 #include "PlantGenerator.h"
 #include "PlantSchema.h"
+#include "PlantStamp.h"
 #include "PlantStats.h"
 #include "ProgressReporter.h"
 #include "SqliteServerObjects.h"
@@ -89,6 +90,8 @@ void PlantBuilder::validate(const PlantRequest& request)
     if (request.labels <= 0)
         throw BadRequest(
             QStringLiteral("the label count must be a positive number (got %1)").arg(request.labels).toStdString());
+    if (!request.until.isValid())
+        throw BadRequest("the plant's last day must be a valid date");
     parseUrl(request.url);
 }
 
@@ -137,7 +140,7 @@ double PlantBuilder::create(const PlantRequest& request, ProgressReporter* progr
             PlantSchema::dropAll(*c);
         PlantSchema::createTables(*c, true);
         auto out = BulkWriter::create(*c);
-        PlantGenerator generator(*out, request.seed, request.labels);
+        PlantGenerator generator(*out, request.seed, request.labels, request.until);
         generator.setProgress([&](PlantGenerator::Stage stage, qint64 done, qint64 total) {
             static constexpr Phase kPhaseOf[] = {Reference, Documents, Labels, History};
             counted(kPhaseOf[int(stage)])(done, total);
@@ -154,7 +157,7 @@ double PlantBuilder::create(const PlantRequest& request, ProgressReporter* progr
         PlantSchema::analyze(*c);
         begin(Commit);
         if (lite)
-            c->runScript(QStringLiteral("PRAGMA user_version = %1").arg(PlantSchema::kGeneration));
+            PlantStamp::write(*c, request.until);
         c->runScript(QStringLiteral("COMMIT"));
         if (progress)
             progress->finish();

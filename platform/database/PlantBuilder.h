@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 
 #include <functional>
@@ -22,6 +23,9 @@ struct PlantRequest
     qint64 labels = 0; // > 0
     quint64 seed = 1;
     bool replace = false; // drop what the database holds first
+    // The plant's last day: nothing happens after it. Fixed unless told, so a seed alone gives the
+    // same plant on any day; qc-plant passes today.
+    QDate until = QDate(2026, 4, 4);
 };
 
 // Builds a demo plant all-or-nothing: one transaction on the target (a new
@@ -36,7 +40,7 @@ public:
     // Checks the block data's invariants; reports each violation and returns their number.
     static qint64 check(const QString& url, const std::function<void(const QString&)>& report);
 
-    // Throws BadRequest for a non-positive label count or an unknown URL scheme.
+    // Throws BadRequest for a non-positive label count, an invalid last day or an unknown URL scheme.
     static void validate(const PlantRequest& request);
 };
 

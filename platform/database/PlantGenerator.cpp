@@ -72,13 +72,15 @@ PlantGenerator::Rng PlantGenerator::rngFor(quint64 stream, qint64 row) const
     return r;
 }
 
-PlantGenerator::PlantGenerator(BulkWriter& out, quint64 seed, qint64 labels) : out_(out), seed_(seed), labels_(labels)
+PlantGenerator::PlantGenerator(BulkWriter& out, quint64 seed, qint64 labels, const QDate& until)
+    : out_(out), seed_(seed), labels_(labels)
 {
-    days_ = int(std::clamp<qint64>(labels / 5000, 30, 200));
+    // At least the picture's trend of 90 days, so even a small plant has blocks of every age.
+    days_ = int(std::clamp<qint64>(labels / 5000, 90, 200));
     receptionsPerCompany_ = int(std::max<qint64>(3, labels / 20000));
     salesOrders_ = std::max<qint64>(10, labels / 500);
     pallets_ = labels / 40 + 1;
-    const qint64 epochDays = QDate(1970, 1, 1).daysTo(QDate(2026, 1, 5));
+    const qint64 epochDays = QDate(1970, 1, 1).daysTo(until.addDays(1 - days_));
     base_ = epochDays * 86400;
 }
 
@@ -445,20 +447,22 @@ void PlantGenerator::writeQualityReference()
           {"ID_INVENTARIO", "CODIGO_ALMOXARIFADO", "DATA_INICIO_CONTAGEM", "DATA_FIM_CONTAGEM"});
     for (int w = 0; w < weeks; ++w)
         for (int c = 1; c <= kCompanies; ++c)
-            out_.row({num(w * 3 + c), num(warehouseId(c, 0)), when(dayStart(w * 7 + 6) + 8 * 3600),
-                      when(dayStart(w * 7 + 6) + 17 * 3600)});
+            out_.row({num(w * 3 + c), num(warehouseId(c, 0)), when(dayStart(weekDay(w, 6)) + 8 * 3600),
+                      when(dayStart(weekDay(w, 6)) + 17 * 3600)});
     end();
     begin("QUARN_VEN.REQUISICAO_PRODUTO", {"ID_REQUISICAO_PRODUTO", "CODIGO_EMPRESA", "DATA_MOVIMENTACAO"});
     for (int w = 0; w < weeks; ++w)
         for (int c = 1; c <= kCompanies; ++c)
-            out_.row({num(w * 3 + c), num(c), when(dayStart(w * 7 + 5) + 10 * 3600)});
+            out_.row({num(w * 3 + c), num(c), when(dayStart(weekDay(w, 5)) + 10 * 3600)});
     end();
     begin("QUARN_MAT.TRANSFORMACAO_LOJA", {"ID_TRANSFORMACAO_LOJA", "DATA", "DATA_FECHAMENTO",
                                            "CODIGO_ALMOXARIFADO_DESTINO", "SEQUENCIAL_PRODUTO_ORIGEM"});
     for (int w = 0; w < weeks; ++w)
         for (int c = 1; c <= kCompanies; ++c)
-            out_.row({num(w * 3 + c), when(dayStart(w * 7 + 4) + 9 * 3600),
-                      w % 2 ? when(dayStart(w * 7 + 5) + 9 * 3600) : nul(), num(warehouseId(c, 1)),
+            // A transformation of the last days may still be open.
+            out_.row({num(w * 3 + c), when(dayStart(weekDay(w, 4)) + 9 * 3600),
+                      w % 2 && w * 7 + 5 <= lastDay() ? when(dayStart(w * 7 + 5) + 9 * 3600) : nul(),
+                      num(warehouseId(c, 1)),
                       num(13 + (w + c) % 20)});
     end();
 }

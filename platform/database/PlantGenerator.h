@@ -3,6 +3,7 @@
 #include "BulkWriter.h"
 
 #include <QByteArray>
+#include <QDate>
 #include <QString>
 
 #include <algorithm>
@@ -14,12 +15,13 @@
 namespace plantdb {
 
 // Builds a whole demo plant of `labels` labels into an empty plant schema. The
-// same seed gives the same rows, in the same order, on either backend: every
-// random choice comes from a generator seeded by (seed, row), never from the clock.
+// same seed and last day give the same rows, in the same order, on either backend:
+// every random choice comes from a generator seeded by (seed, row), never from the clock.
+// The plant works up to `until`: nothing it records happens after that day.
 class PlantGenerator
 {
 public:
-    PlantGenerator(BulkWriter& out, quint64 seed, qint64 labels);
+    PlantGenerator(BulkWriter& out, quint64 seed, qint64 labels, const QDate& until);
 
     void run();
 
@@ -153,7 +155,16 @@ private:
     };
     Location locationOf(qint64 id, const Plan& p) const;
     qint64 labelTime(qint64 id, const Plan& p) const { return dayStart(p.day) + p.secondsOfDay + (id % 60); }
-    qint64 blockTime(const BlockRecord& r) const { return dayStart(r.day + 1) + 9 * 3600 + r.id % 3600; }
+    int lastDay() const { return days_ - 1; }
+    // The morning after the record's first label; a record opened on the last day is blocked that
+    // evening, after the day's labels were printed.
+    qint64 blockTime(const BlockRecord& r) const
+    {
+        return r.day < lastDay() ? dayStart(r.day + 1) + 9 * 3600 + r.id % 3600
+                                 : dayStart(r.day) + 20 * 3600 + r.id % 3600;
+    }
+    // The day of week w's event k days into it, not past the last day.
+    int weekDay(int week, int k) const { return std::min(week * 7 + k, lastDay()); }
     qint64 tabelaOf(const Plan& p) const { return tabelaId(p.company, p.day, isBoneless(p.product) ? 1 : 0); }
     int slaughterDay(const Plan& p) const { return std::max(0, int(p.day) - (isBoneless(p.product) ? 2 : 1)); }
     qint32 newRecord(int company, int day, qint32 report, bool closed);

@@ -47,6 +47,32 @@ bool isShipped(int c)
     return c == PlantGenerator::Expedida || c == PlantGenerator::Vendida;
 }
 
+// The days a label's situation takes to come about after its production: its lot and invoice,
+// its return's report, its release. A label too young for its situation is still in stock.
+int daysToSituation(int category)
+{
+    switch (category) {
+    case -1: // returned: the report ten days on
+        return 10;
+    case PlantGenerator::Expedida:
+    case PlantGenerator::Vendida: // invoiced four days after the order
+    case PlantGenerator::DesbloqueadaLiberacao: // released three days after its block
+        return 4;
+    case PlantGenerator::DesbloqueadaAba: // a long history, then freed two days on
+        return 6;
+    case PlantGenerator::Consumida:
+    case PlantGenerator::Requisitada:
+    case PlantGenerator::SemSituacao: // left two days after printing
+        return 2;
+    default:
+        return 0;
+    }
+}
+
+// Days held, counted back from the last day, of the open records each company gets whatever the
+// plant's size: one in every band of the blocked-stock picture, oldest first.
+constexpr int kAnchorAges[] = {45, 19, 5, 1};
+
 } // namespace
 
 qint32 PlantGenerator::newRecord(int company, int day, qint32 report, bool closed)
@@ -77,6 +103,7 @@ void PlantGenerator::planLabels()
     plans_.assign(size_t(labels_), Plan{});
     std::array<qint64, kCompanies + 1> returned{}, shipped{}, open{}, closed{};
     std::array<qint32, kCompanies + 1> report{}, lot{}, order{}, openRecord{}, closedRecord{}, reportsOf{};
+    std::array<size_t, kCompanies + 1> anchor{};
     qint32 announced = 0, withGoods = 0;
     for (qint64 id = 1; id <= labels_; ++id) {
         Plan& p = plans_[size_t(id - 1)];
@@ -94,6 +121,17 @@ void PlantGenerator::planLabels()
             }
             pick -= s.perMille;
         }
+        if (p.day + daysToSituation(category) > lastDay())
+            category = Produzida;
+        const int co = p.company;
+        // An anchor record opens on the first label in stock from its day on (blocked the next day).
+        bool anchored = false;
+        if (category == Produzida && anchor[co] < std::size(kAnchorAges) &&
+            p.day + 1 >= lastDay() - kAnchorAges[anchor[co]]) {
+            category = BloqueadaAberta;
+            anchored = true;
+            ++anchor[co];
+        }
         const int kind = int(r.below(100));
         p.product = quint16(category == Consumida || kind < 30 ? 1 + r.below(12)
                             : kind < 85                        ? 13 + r.below(20)
@@ -109,7 +147,6 @@ void PlantGenerator::planLabels()
         if (r.perMille(600))
             p.flags |= HasOrder;
 
-        const int co = p.company;
         if (category == -1) {
             const qint64 pos = returned[co]++ % kLabelsPerReturn;
             if (pos == 0) {
@@ -156,6 +193,8 @@ void PlantGenerator::planLabels()
             }
             p.group = lot[co];
         } else if (category == BloqueadaAberta || category == DesbloqueadaAba) {
+            if (anchored)
+                open[co] = 0;
             if (open[co]++ % kLabelsPerRecord == 0)
                 openRecord[co] = newRecord(co, p.day, 0, false);
             p.recordId = openRecord[co];
@@ -529,7 +568,7 @@ void PlantGenerator::writeOtherHistory()
         const Plan& p = plans_[size_t(id - 1)];
         if (p.category != Produzida || !isBoneIn(p.product) || id % 20)
             continue;
-        for (int k = 0; k <= id / 20 % 3; ++k)
+        for (int k = 0; k <= std::min(int(id / 20 % 3), lastDay() - p.day); ++k)
             out_.row({num(++n), num(id), txt(reasons[(id + k) % 7]), when(labelTime(id, p) + k * 86400)});
     }
     end();
@@ -553,13 +592,13 @@ void PlantGenerator::writeAddressing()
         const Plan& p = plans_[size_t(id - 1)];
         const Location loc = locationOf(id, p);
         const qint64 in = labelTime(id, p) + 3600;
+        const qint64 moved = in + (p.day < lastDay() ? 86400 : 3600); // the last day's boxes moved that evening
         // A first place it left; every tenth without a place of its own (the label's address shows).
         const qint64 before = chamberId(p.company, p.warehouse, int((loc.chamber + 1) % 4));
         const bool unplaced = id % 40 == 0;
         out_.row({num(++n), num(id), unplaced ? nul() : num(before),
-                  unplaced ? nul() : num(addressId(before, int(id % 10))), when(in), when(in + 86400),
-                  txt("CAMARISTA01")});
-        out_.row({num(++n), num(id), num(loc.chamber), ref(loc.address), when(in + 86400), nul(), txt("CAMARISTA02")});
+                  unplaced ? nul() : num(addressId(before, int(id % 10))), when(in), when(moved), txt("CAMARISTA01")});
+        out_.row({num(++n), num(id), num(loc.chamber), ref(loc.address), when(moved), nul(), txt("CAMARISTA02")});
     }
     end();
 }

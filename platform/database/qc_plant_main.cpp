@@ -5,6 +5,7 @@
 #include <DbError.h>
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QStringList>
 
 #include <cstdio>
@@ -14,7 +15,8 @@ namespace {
 
 int usage()
 {
-    std::fputs("usage: qc-plant create --db URL --labels N [--seed S] [--replace] [--quiet]\n"
+    std::fputs("usage: qc-plant create --db URL --labels N [--seed S] [--until YYYY-MM-DD]\n"
+               "                        [--replace] [--quiet]\n"
                "       qc-plant stats --db URL\n"
                "       qc-plant check --db URL\n"
                "URL: sqlite:PATH or postgresql://...\n",
@@ -37,6 +39,7 @@ int main(int argc, char** argv)
         return usage();
     const QString command = args.takeFirst();
     plantdb::PlantRequest request;
+    request.until = QDate::currentDate(); // a plant that ends today unless told
     bool quiet = false, labelsGiven = false;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
@@ -55,6 +58,12 @@ int main(int argc, char** argv)
             request.seed = args[++i].toULongLong(&ok);
             if (!ok) {
                 err(QStringLiteral("the seed must be a non-negative number (got \"%1\")").arg(args[i]));
+                return 2;
+            }
+        } else if (a == QLatin1String("--until") && hasValue) {
+            request.until = QDate::fromString(args[++i], Qt::ISODate);
+            if (!request.until.isValid()) {
+                err(QStringLiteral("the last day must be a date YYYY-MM-DD (got \"%1\")").arg(args[i]));
                 return 2;
             }
         } else if (a == QLatin1String("--replace")) {

@@ -1,6 +1,7 @@
 #include "DemoPlant.h"
 
 #include <PlantSchema.h>
+#include <PlantStamp.h>
 
 #include <QCoreApplication>
 #include <QFile>
@@ -30,18 +31,9 @@ QString generator()
     return QStandardPaths::findExecutable(QStringLiteral("qc-plant"));
 }
 
-// The schema generation an SQLite file was built for: its header's user_version (big-endian, at
-// byte 60); 0 when unreadable.
-int generationOf(const QString& file)
-{
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly) || !f.seek(60))
-        return 0;
-    const QByteArray b = f.read(4);
-    if (b.size() != 4)
-        return 0;
-    return (uchar(b[0]) << 24) | (uchar(b[1]) << 16) | (uchar(b[2]) << 8) | uchar(b[3]);
-}
+// A plant this many days past its last day still looks current: the picture's bands and trend
+// hardly move in a week.
+constexpr int kMaxAgeDays = 7;
 
 } // namespace
 
@@ -51,21 +43,39 @@ QString path()
            QStringLiteral("/controle-qualidade/demo-plant.db");
 }
 
-QString ensure()
+QString staleReason(const QString& file, const QDate& today)
+{
+    if (!QFileInfo::exists(file))
+        return {};
+    const plantdb::PlantStamp stamp = plantdb::PlantStamp::read(file);
+    // An older version's tables lack what this one reads.
+    if (stamp.generation != plantdb::PlantSchema::kGeneration)
+        return QStringLiteral("the demo plant was built by an older version");
+    // An old plant shows an empty trend and every block aged past the picture's bands.
+    if (!stamp.lastDay.isValid())
+        return QStringLiteral("the demo plant does not record its last day");
+    if (stamp.lastDay.daysTo(today) > kMaxAgeDays)
+        return QStringLiteral("the demo plant ends on %1, more than %2 days ago")
+            .arg(stamp.lastDay.toString(Qt::ISODate))
+            .arg(kMaxAgeDays);
+    return {};
+}
+
+QString ensure(const QDate& today)
 {
     const QString file = path();
     const QString url = QStringLiteral("sqlite:") + file;
     if (QFileInfo::exists(file)) {
-        if (generationOf(file) == plantdb::PlantSchema::kGeneration)
+        const QString reason = staleReason(file, today);
+        if (reason.isEmpty())
             return url;
-        // Built by an older version: its tables lack what this one reads. Kept aside, not lost.
+        // Kept aside, not lost.
         const QString old = file + QStringLiteral(".old");
         for (const char* side : {"", "-wal", "-shm"}) {
             QFile::remove(old + QLatin1String(side));
             QFile::rename(file + QLatin1String(side), old + QLatin1String(side));
         }
-        std::fprintf(stderr, "erp-host: the demo plant was built by an older version; kept as %s, building a new one\n",
-                     qPrintable(old));
+        std::fprintf(stderr, "erp-host: %s; kept as %s, building a new one\n", qPrintable(reason), qPrintable(old));
     }
     const QString program = generator();
     if (program.isEmpty())
@@ -79,7 +89,7 @@ QString ensure()
     run.setProcessChannelMode(QProcess::ForwardedChannels);
     run.start(program, {QStringLiteral("create"), QStringLiteral("--db"), QStringLiteral("sqlite:") + partial,
                         QStringLiteral("--labels"), QString::number(kDemoLabels), QStringLiteral("--seed"),
-                        QStringLiteral("1")});
+                        QStringLiteral("1"), QStringLiteral("--until"), today.toString(Qt::ISODate)});
     if (!run.waitForFinished(-1) || run.exitStatus() != QProcess::NormalExit || run.exitCode() != 0)
         throw std::runtime_error("qc-plant could not create the demo plant");
     for (const char* side : {"-wal", "-shm"})

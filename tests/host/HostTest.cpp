@@ -1,4 +1,6 @@
+#include <PlantSchema.h>
 #include <PlantScratch.h>
+#include <PlantStamp.h>
 
 #include <gtest/gtest.h>
 
@@ -89,29 +91,50 @@ TEST_P(ErpHost, theSizeAskedForIsThePicturesSize)
     }
 }
 
-// A demo plant built by an older version (its tables lack what this one reads) is kept aside as
-// ".old" and a new one is built; a current one is used as it is.
+// A demo plant built by an older version (its tables lack what this one reads), or one whose last
+// day is more than a week old, is kept aside as ".old" and a new one is built; a current one is
+// used as it is.
 TEST(ErpHostDemo, aStaleDemoPlantIsKeptAsideAndBuiltAnew)
 {
-    QTemporaryDir home;
-    const QString folder = home.filePath(QStringLiteral(".local/share/controle-qualidade"));
-    ASSERT_TRUE(QDir().mkpath(folder));
-    const QString plant = folder + QStringLiteral("/demo-plant.db");
+    const struct
     {
-        QFile stale(plant);
-        ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
-        stale.write(QByteArray(100, '\0')); // an SQLite header of user_version 0
-    }
-    const QString png = home.filePath(QStringLiteral("demo.png"));
-    HostRun r = runHost({"--screenshot", png}, home.path());
-    ASSERT_EQ(r.exitCode, 0) << r.errors.toStdString();
-    EXPECT_TRUE(r.errors.contains(QStringLiteral("built by an older version"))) << r.errors.toStdString();
-    EXPECT_EQ(QFileInfo(plant + QStringLiteral(".old")).size(), 100);
-    EXPECT_GT(QFileInfo(plant).size(), 100000);
+        const char* what;
+        qint32 generation, lastDay; // the header's user_version and application_id
+        const char* reason;
+    } cases[] = {
+        {"older version", 0, 0, "built by an older version"},
+        {"no last day", plantdb::PlantSchema::kGeneration, 0, "does not record its last day"},
+        {"long past", plantdb::PlantSchema::kGeneration, 20000101, "ends on 2000-01-01, more than 7 days ago"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir home;
+        const QString folder = home.filePath(QStringLiteral(".local/share/controle-qualidade"));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString plant = folder + QStringLiteral("/demo-plant.db");
+        {
+            QByteArray header(100, '\0'); // an SQLite header, as far as the host reads it
+            for (const auto& [at, value] : {std::pair{60, c.generation}, std::pair{68, c.lastDay}})
+                for (int i = 0; i < 4; ++i)
+                    header[at + i] = char(quint32(value) >> (24 - 8 * i));
+            QFile stale(plant);
+            ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+            stale.write(header);
+        }
+        const QString png = home.filePath(QStringLiteral("demo.png"));
+        HostRun r = runHost({"--screenshot", png}, home.path());
+        ASSERT_EQ(r.exitCode, 0) << r.errors.toStdString();
+        EXPECT_TRUE(r.errors.contains(QLatin1String(c.reason))) << r.errors.toStdString();
+        EXPECT_EQ(QFileInfo(plant + QStringLiteral(".old")).size(), 100);
+        EXPECT_GT(QFileInfo(plant).size(), 100000);
+        const plantdb::PlantStamp built = plantdb::PlantStamp::read(plant);
+        EXPECT_EQ(built.generation, plantdb::PlantSchema::kGeneration);
+        EXPECT_GT(built.lastDay, QDate(2026, 12, 1)) << "the new plant ends on the host's day";
 
-    r = runHost({"--screenshot", png}, home.path());
-    ASSERT_EQ(r.exitCode, 0) << r.errors.toStdString();
-    EXPECT_FALSE(r.errors.contains(QStringLiteral("older version"))) << r.errors.toStdString();
+        r = runHost({"--screenshot", png}, home.path());
+        ASSERT_EQ(r.exitCode, 0) << r.errors.toStdString();
+        EXPECT_FALSE(r.errors.contains(QStringLiteral("building a new one"))) << r.errors.toStdString();
+    }
 }
 
 // The session's company is set on the host's connection at login, so the module's current

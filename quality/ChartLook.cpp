@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QChart>
+#include <QChartView>
 #include <QLegend>
 #include <QLocale>
 #include <QValueAxis>
@@ -21,6 +22,15 @@ void apply(QChart* chart)
     title.setBold(true);
     chart->setTitleFont(title);
     chart->legend()->setAlignment(Qt::AlignBottom);
+}
+
+void show(QChartView* view, QChart* chart)
+{
+    QChart* replaced = view->chart();
+    if (replaced == chart)
+        return;
+    view->setChart(chart);
+    delete replaced;
 }
 
 void scaleFromZero(QValueAxis* axis, double max)

@@ -60,7 +60,7 @@ HeldChart::HeldChart(const QString& objectName, const QString& title, QWidget* p
     chartlook::scaleFromZero(weightAxis_, 0);
     chartlook::scaleFromZero(countAxis_, 0);
 
-    setChart(chart);
+    chartlook::show(this, chart);
     setRenderHint(QPainter::Antialiasing);
     // Lines are laid bottom up; the first line is drawn on top.
     auto clicked = [this](int category) { emit lineClicked(int(lines_.size()) - 1 - category); };

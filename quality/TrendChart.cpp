@@ -34,7 +34,7 @@ TrendChart::TrendChart(const QString& objectName, const QString& title, QWidget*
         s->attachAxis(count_);
     }
     chartlook::scaleFromZero(count_, 0);
-    setChart(chart);
+    chartlook::show(this, chart);
     setRenderHint(QPainter::Antialiasing);
 }
 

@@ -1,7 +1,8 @@
 // The blocked-stock picture: on a generated plant each of its figures equals the documents list's
 // own totals under the same filter, and its trend counts each day's blocks and releases; through the
 // workbench, a bar opens the documents list under it; days held and the trend's days end exactly
-// at their edges; the picture saves as PNG and its figures export to both spreadsheet formats.
+// at their edges; the picture saves as PNG and its figures export to both spreadsheet formats;
+// every chart object lives exactly as long as the panel.
 #include "GeneratedPlantFixture.h"
 #include "LabelBuilderFixture.h"
 
@@ -25,23 +26,95 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractAxis>
+#include <QAbstractSeries>
 #include <QApplication>
+#include <QBarSet>
+#include <QChart>
 #include <QCheckBox>
 #include <QFile>
+#include <QGraphicsScene>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QLegend>
 #include <QLineSeries>
 #include <QLocale>
+#include <QMutex>
 #include <QProcess>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
+#include <algorithm>
 #include <map>
+#include <unordered_set>
+#include <vector>
+
+// Qt's hooks on every object made and destroyed, the ones object inspectors install.
+extern Q_CORE_EXPORT quintptr qtHookData[];
 
 namespace {
+
+// The objects made while it stands and not yet destroyed, counted by class: what nothing frees stays
+// counted.
+class LiveObjects
+{
+public:
+    LiveObjects()
+    {
+        // Hook slots, as Qt numbers them: the table's size at 1, add at 3, remove at 4.
+        EXPECT_GE(qtHookData[1], quintptr(5));
+        current_ = this;
+        previousAdd_ = qtHookData[3];
+        previousRemove_ = qtHookData[4];
+        qtHookData[3] = reinterpret_cast<quintptr>(&added);
+        qtHookData[4] = reinterpret_cast<quintptr>(&removed);
+    }
+    ~LiveObjects()
+    {
+        qtHookData[3] = previousAdd_;
+        qtHookData[4] = previousRemove_;
+        current_ = nullptr;
+    }
+    LiveObjects(const LiveObjects&) = delete;
+    LiveObjects& operator=(const LiveObjects&) = delete;
+
+    template <typename T> int count() const
+    {
+        QMutexLocker lock(&mutex_);
+        return int(std::count_if(live_.begin(), live_.end(), [](QObject* o) { return qobject_cast<T*>(o); }));
+    }
+
+private:
+    using Hook = void (*)(QObject*);
+    static void added(QObject* o)
+    {
+        {
+            QMutexLocker lock(&current_->mutex_);
+            current_->live_.insert(o);
+        }
+        if (current_->previousAdd_)
+            reinterpret_cast<Hook>(current_->previousAdd_)(o);
+    }
+    static void removed(QObject* o)
+    {
+        {
+            QMutexLocker lock(&current_->mutex_);
+            current_->live_.erase(o);
+        }
+        if (current_->previousRemove_)
+            reinterpret_cast<Hook>(current_->previousRemove_)(o);
+    }
+
+    static inline LiveObjects* current_ = nullptr;
+    quintptr previousAdd_ = 0;
+    quintptr previousRemove_ = 0;
+    mutable QMutex mutex_;
+    std::unordered_set<QObject*> live_;
+};
 
 QString count(qint64 n)
 {
@@ -395,6 +468,44 @@ TEST_P(PanelWorkbenchTest, theToolbarOpensThePanelAndABarOpensTheDocumentsListUn
     ASSERT_NE(form().painel(), nullptr);
     EXPECT_EQ(form().painel()->codigoEmpresa(), 2);
     EXPECT_EQ(form().painel()->picture().total.documentos, 1);
+}
+
+// Every chart object has an owner: while the panel is open its four views hold one chart each,
+// refreshing it again and again leaves as many charts, series, axes and drawn items as the first
+// time, and closing it frees every one of them.
+TEST_P(PanelWorkbenchTest, thePanelsChartsLiveExactlyAsLongAsThePanel)
+{
+    LiveObjects live;
+    auto chartObjects = [&] {
+        return std::vector<int>{live.count<QChart>(), live.count<QLegend>(), live.count<QAbstractSeries>(),
+                                live.count<QAbstractAxis>(), live.count<QBarSet>()};
+    };
+    for (int opening = 0; opening < 2; ++opening) {
+        TF_Painel& painel = openPanel();
+        const QList<QChartView*> views{painel.Chart_Motivo, painel.Chart_Setor, painel.Chart_Tempo,
+                                       painel.Chart_Tendencia};
+        EXPECT_EQ(live.count<QChart>(), views.size()) << "opening " << opening;
+        auto items = [&] {
+            std::vector<qsizetype> n;
+            for (QChartView* v : views)
+                n.push_back(v->scene()->items().size());
+            return n;
+        };
+        const std::vector<qsizetype> drawn = items();
+        const std::vector<int> made = chartObjects();
+        for (int refresh = 0; refresh < 5; ++refresh) {
+            QTest::mouseClick(painel.B_Localizar, Qt::LeftButton);
+            QApplication::processEvents();
+        }
+        EXPECT_EQ(items(), drawn) << "opening " << opening;
+        EXPECT_EQ(chartObjects(), made) << "opening " << opening;
+
+        painel.close(); // the workbench's panel is deleted on close
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(form().painel(), nullptr);
+        EXPECT_EQ(chartObjects(), std::vector<int>(5, 0)) << "opening " << opening;
+    }
+    EXPECT_EQ(messages, QStringList());
 }
 
 // The chart page as PNG and the figures in .xlsx and .xls, read back with the real readers.

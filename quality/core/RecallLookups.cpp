@@ -32,7 +32,7 @@ QString receptionLookupSql()
 
 QString productionOrderLookupSql()
 {
-    return QStringLiteral("SELECT T.ID_TABELA_PCP AS \"Ordem de Produção\","
+    return QStringLiteral("SELECT T.ID_TABELA_PCP AS \"Ordem\","
                           " TO_CHAR(T.DATA_PROGRAMACAO, 'DD/MM/YYYY') AS \"Data\", T.DESCRICAO AS \"Descrição\""
                           " FROM QUARN_PCP.TABELA_PCP T"
                           " WHERE T.CODIGO_EMPRESA = :CODIGO_EMPRESA"

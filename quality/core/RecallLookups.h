@@ -12,7 +12,7 @@ namespace recalllookups {
 QString lotLookupSql();
 // "Recepção", "Data", "Fornecedor".
 QString receptionLookupSql();
-// "Ordem de Produção", "Data", "Descrição".
+// "Ordem", "Data", "Descrição" (a longer caption would be cut in the dialog's column).
 QString productionOrderLookupSql();
 // Position of the lot's id among the lot list's columns.
 constexpr int kLotIdColumn = 5;

@@ -319,7 +319,7 @@ TEST_P(RecallLookups, f3ListsTheCompanysOriginsAndTheChosenOneIsRecalled)
         {"production order",
          2,
          form->Edt_OrdemProducao,
-         {"Ordem de Produção", "Data", "Descrição"},
+         {"Ordem", "Data", "Descrição"},
          expectedOrders(),
          recallsql::Source::ProductionOrder},
     };

@@ -14,13 +14,17 @@
 #include <GridFormat.h>
 #include <GridSelection.h>
 #include <Messages.h>
+#include <Query.h>
+#include <RecallLookups.h>
 #include <StandardIcon.h>
 #include <TF_ConsultaEtiqueta.h>
+#include <TF_PesquisaGlobal5.h>
 #include <TNumEdit.h>
 
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QSet>
 #include <QStyle>
@@ -167,13 +171,29 @@ void TF_Rastreabilidade::buildLayout(const QString& descricaoEmpresa)
     Edt_Sequencia = wb::codeEdit(QStringLiteral("Edt_Sequencia"), fields, 50);
     Edt_Recepcao = wb::codeEdit(QStringLiteral("Edt_Recepcao"), fields, 90);
     Edt_OrdemProducao = wb::codeEdit(QStringLiteral("Edt_OrdemProducao"), fields, 90);
-    const std::pair<const char*, QWidget*> captioned[] = {{"Data Abate", Edt_DataAbate},
-                                                          {"Sequência", Edt_Sequencia},
-                                                          {"Recepção", Edt_Recepcao},
-                                                          {"Ordem de Produção", Edt_OrdemProducao}};
-    for (const auto& [caption, edit] : captioned) {
+    auto lookupButton = [fields](const char* name, const char* hint) {
+        QToolButton* b = wb::lookupButton(QString::fromLatin1(name), fields);
+        b->setToolTip(QString::fromUtf8(hint));
+        return b;
+    };
+    btnLoteAbate = lookupButton("btnLoteAbate", "Pesquisar Lotes de Abate (F3)");
+    btnRecepcao = lookupButton("btnRecepcao", "Pesquisar Recepções (F3)");
+    btnOrdemProducao = lookupButton("btnOrdemProducao", "Pesquisar Ordens de Produção (F3)");
+    struct Captioned
+    {
+        const char* caption;
+        QWidget* edit;
+        QToolButton* lookup;
+    };
+    const Captioned captioned[] = {{"Data Abate", Edt_DataAbate, nullptr},
+                                   {"Sequência", Edt_Sequencia, btnLoteAbate},
+                                   {"Recepção", Edt_Recepcao, btnRecepcao},
+                                   {"Ordem de Produção", Edt_OrdemProducao, btnOrdemProducao}};
+    for (const auto& [caption, edit, lookup] : captioned) {
         f->addWidget(wb::caption(QString::fromUtf8(caption), fields));
         f->addWidget(edit);
+        if (lookup)
+            f->addWidget(lookup);
         f->addSpacing(8);
     }
     top->addWidget(fields);
@@ -226,6 +246,9 @@ void TF_Rastreabilidade::buildLayout(const QString& descricaoEmpresa)
     connect(B_ConsultaEtiqueta, &QToolButton::clicked, this, slot(&TF_Rastreabilidade::B_ConsultaEtiquetaClick));
     connect(B_Exportar, &QToolButton::clicked, this, slot(&TF_Rastreabilidade::B_ExportarClick));
     connect(RG_Origem, &RadioGroup::clicked, this, slot(&TF_Rastreabilidade::RG_OrigemClick));
+    connect(btnLoteAbate, &QToolButton::clicked, this, slot(&TF_Rastreabilidade::btnLoteAbateClick));
+    connect(btnRecepcao, &QToolButton::clicked, this, slot(&TF_Rastreabilidade::btnRecepcaoClick));
+    connect(btnOrdemProducao, &QToolButton::clicked, this, slot(&TF_Rastreabilidade::btnOrdemProducaoClick));
     connect(Grid_Rastreabilidade, &ui::DataGrid::rowDoubleClicked, this,
             slot(&TF_Rastreabilidade::B_ConsultaEtiquetaClick));
 }
@@ -241,6 +264,9 @@ void TF_Rastreabilidade::applyState()
         input->setEnabled(on);
         wb::colourByState(input);
     }
+    btnLoteAbate->setEnabled(origem == Lote);
+    btnRecepcao->setEnabled(origem == Recepcao);
+    btnOrdemProducao->setEnabled(origem == Ordem);
     const bool rows = Grid_Rastreabilidade->hasRows();
     B_BloquearTodos->setEnabled(rows && totals_.inStock.etiquetas > 0);
     B_EtiquetaBloqueio->setEnabled(rows);
@@ -277,6 +303,82 @@ void TF_Rastreabilidade::setProductionOrder(qint64 tabelaPcp)
     RG_Origem->setItemIndex(Ordem);
     Edt_OrdemProducao->setValue(tabelaPcp);
     applyState();
+}
+
+QToolButton* TF_Rastreabilidade::lookupButtonOf(QObject* edit) const
+{
+    if (edit == Edt_DataAbate || edit == Edt_Sequencia)
+        return btnLoteAbate;
+    if (edit == Edt_Recepcao)
+        return btnRecepcao;
+    if (edit == Edt_OrdemProducao)
+        return btnOrdemProducao;
+    return nullptr;
+}
+
+bool TF_Rastreabilidade::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F3) {
+        if (QToolButton* lookup = lookupButtonOf(watched)) {
+            lookup->click();
+            return true;
+        }
+    }
+    return TF_Single_Form5::eventFilter(watched, event);
+}
+
+void TF_Rastreabilidade::requireCompanyForLookup()
+{
+    if (codigoEmpresa_ > 0)
+        return;
+    ui::warning(QStringLiteral("A empresa deve ser informada para realizar esta pesquisa."), this);
+    throw ui::Abort();
+}
+
+// The lot list returns the lot's id: its day and sequence are read back for the company, so a
+// lot removed meanwhile is told, not half-filled.
+void TF_Rastreabilidade::btnLoteAbateClick()
+{
+    requireCompanyForLookup();
+    if (!Edt_DataAbate->hasFocus() && !Edt_Sequencia->hasFocus())
+        Edt_DataAbate->setFocus();
+    const QVariant id = TF_PesquisaGlobal5::instance()->Open(recalllookups::lotLookupSql(), recalllookups::kLotIdColumn,
+                                                             1, 1, pgStyle::pgWordSearch, QString(),
+                                                             recalllookups::companyParams(codigoEmpresa_));
+    if (id.isNull())
+        return;
+    engine::Query lot;
+    lot.setSql(recalllookups::lotByIdSql());
+    lot.setParam(QStringLiteral("ID_LOTE_ABATE"), id.toLongLong());
+    lot.setParam(QStringLiteral("CODIGO_EMPRESA"), codigoEmpresa_);
+    lot.open();
+    if (lot.eof()) {
+        ui::warning(QStringLiteral("Atenção! Lote de abate não localizado. Por favor verifique."), this);
+        return;
+    }
+    setLot(lot.value(0).toDateTime().date(), lot.value(1).toInt());
+}
+
+void TF_Rastreabilidade::btnRecepcaoClick()
+{
+    requireCompanyForLookup();
+    Edt_Recepcao->setFocus();
+    const QVariant v =
+        TF_PesquisaGlobal5::instance()->Open(recalllookups::receptionLookupSql(), 1, 3, 3, pgStyle::pgWordSearch,
+                                             QString(), recalllookups::companyParams(codigoEmpresa_));
+    if (!v.isNull())
+        setReception(v.toLongLong());
+}
+
+void TF_Rastreabilidade::btnOrdemProducaoClick()
+{
+    requireCompanyForLookup();
+    Edt_OrdemProducao->setFocus();
+    const QVariant v =
+        TF_PesquisaGlobal5::instance()->Open(recalllookups::productionOrderLookupSql(), 1, 3, 3, pgStyle::pgWordSearch,
+                                             QString(), recalllookups::companyParams(codigoEmpresa_));
+    if (!v.isNull())
+        setProductionOrder(v.toLongLong());
 }
 
 recallsql::Request TF_Rastreabilidade::request()

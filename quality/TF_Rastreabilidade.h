@@ -46,6 +46,10 @@ public:
     void B_ConsultaEtiquetaClick();
     void B_ExportarClick();
     void RG_OrigemClick();
+    // Lookups of the company's origins (F3 in a field, or its button); a chosen row fills the fields.
+    void btnLoteAbateClick();
+    void btnRecepcaoClick();
+    void btnOrdemProducaoClick();
 
     const recalltotals::Totals& totals() const { return totals_; }
     // True once a block was written from here: the workbench's lists are stale.
@@ -62,13 +66,21 @@ public:
     TNumEdit* Edt_Sequencia = nullptr;
     TNumEdit* Edt_Recepcao = nullptr;
     TNumEdit* Edt_OrdemProducao = nullptr;
+    QToolButton* btnLoteAbate = nullptr;
+    QToolButton* btnRecepcao = nullptr;
+    QToolButton* btnOrdemProducao = nullptr;
     ui::DataGrid* Grid_Rastreabilidade = nullptr;
     QTableWidget* Grid_TotalSituacao = nullptr;
     QTableWidget* Grid_TotalCliente = nullptr;
     QLabel* Lbl_Total = nullptr;
     QLabel* Lbl_EmEstoque = nullptr;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    QToolButton* lookupButtonOf(QObject* edit) const;
+    void requireCompanyForLookup();
     void buildLayout(const QString& descricaoEmpresa);
     void showTotals();
     void applyState();

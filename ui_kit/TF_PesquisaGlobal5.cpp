@@ -213,6 +213,8 @@ void TF_PesquisaGlobal5::openQuery(const QVariant& searchValue)
 {
     Query.close();
     Query.setSql(lines_.join(u'\n'));
+    for (auto it = params_.cbegin(); it != params_.cend(); ++it)
+        Query.setParam(it.key(), it.value());
     if (searchValue.isValid())
         Query.setParam(QStringLiteral("ValorPesquisa"), searchValue);
     Query.open();
@@ -230,9 +232,11 @@ void TF_PesquisaGlobal5::QueryAfterOpen()
 }
 
 QVariant TF_PesquisaGlobal5::Open(const QString& SQL, int ResultField, int DefaultField, int DefaultOperator,
-                                  pgStyle Style, const QString& OrderField)
+                                  pgStyle Style, const QString& OrderField, const QVariantMap& Params)
 {
     Query.close();
+    Query.clearParams(); // nothing of the previous caller's values or search reaches this list
+    params_ = Params;
     // A derived table needs a name on PostgreSQL; the name changes nothing else.
     lines_ = {QStringLiteral("SELECT * FROM ("), SQL, QStringLiteral(") PESQUISA"), whereMarker, orderMarker};
     if (!OrderField.isEmpty())

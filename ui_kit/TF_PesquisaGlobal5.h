@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QStringList>
 #include <QVariant>
+#include <QVariantMap>
 
 class LookupRowsModel;
 class QAction;
@@ -33,8 +34,9 @@ public:
     static TF_PesquisaGlobal5* instance();
     static void setInstance(TF_PesquisaGlobal5* dialog);
 
+    // `Params`: values of the caller's :NAME parameters, bound at every opening, search and sort.
     QVariant Open(const QString& SQL, int ResultField, int DefaultField, int DefaultOperator, pgStyle Style,
-                  const QString& OrderField);
+                  const QString& OrderField, const QVariantMap& Params = {});
 
     struct Predicate
     {
@@ -82,6 +84,7 @@ private:
     engine::Query Query{QStringLiteral("Data_Base")};
     LookupRowsModel* rows_ = nullptr;
     QStringList lines_;
+    QVariantMap params_;
     bool wordSearch_ = false;
     bool stoppedOnSeveral_ = false;
 };

@@ -1,5 +1,6 @@
 #include <LabelInquirySql.h>
 #include <PlantBuilder.h>
+#include <RecallLookups.h>
 #include <ScratchDatabase.h>
 #include <SqliteServerObjects.h>
 
@@ -170,6 +171,54 @@ TEST_P(IndexPlanTest, theLabelInquiryReadsOneNumberThroughIndexes)
         EXPECT_TRUE(p.contains(QStringLiteral("ix_le_numero_caixa"), Qt::CaseInsensitive)) << p.toStdString();
     }
     EXPECT_GE(checked, 8);
+}
+
+// The recall's origin lookups read the company's origins, newest first, and never a label. An
+// index serves each list's filter and order, so that neither backend sorts a whole table; on
+// PostgreSQL this is asked with scans and sorts discouraged, since at the test plant's size it
+// rightly reads the small origin tables whole.
+TEST_P(IndexPlanTest, theRecallLookupsReadTheOriginsInOrderThroughIndexes)
+{
+    QE_SCRATCH(scratch, GetParam());
+    plantdb::PlantBuilder::create({scratch.url(), kLabels, 1, false});
+    plantdb::installServerObjects();
+    auto c = scratch.connect();
+    const bool pg = c->backend() == engine::Backend::Postgres;
+    if (pg) {
+        c->run(QStringLiteral("SET enable_seqscan = off"), {});
+        c->run(QStringLiteral("SET enable_sort = off"), {});
+    }
+    struct Lookup
+    {
+        const char* what;
+        QString sql;
+        QStringList indexes;
+    };
+    const Lookup lookups[] = {
+        {"slaughter lots", recalllookups::lotLookupSql(), {"IX_LA_DATA", "IX_RA_LOTE", "IX_CP_LOTE"}},
+        {"receptions", recalllookups::receptionLookupSql(), {"IX_RP_EMPRESA_DATA"}},
+        {"production orders", recalllookups::productionOrderLookupSql(), {"IX_TP_EMPRESA_DATA"}},
+    };
+    for (const Lookup& l : lookups) {
+        // As the lookup dialog runs it.
+        const QString p = plan(*c,
+                               QStringLiteral("SELECT * FROM (\n%1\n) PESQUISA\n/* Clausula WHERE */\n"
+                                              "/* Clausula ORDER BY */")
+                                   .arg(l.sql),
+                               {qint64(1)});
+        EXPECT_FALSE(p.contains(QStringLiteral("lote_entrada"), Qt::CaseInsensitive)) << l.what << ":\n"
+                                                                                      << p.toStdString();
+        for (const QString& index : l.indexes)
+            EXPECT_TRUE(p.contains(index, Qt::CaseInsensitive)) << l.what << " without " << index.toStdString() << ":\n"
+                                                                << p.toStdString();
+        if (pg) {
+            EXPECT_FALSE(p.contains(QStringLiteral("Seq Scan"))) << l.what << ":\n" << p.toStdString();
+            EXPECT_FALSE(p.contains(QStringLiteral("Sort  ("))) << l.what << ":\n" << p.toStdString();
+        } else {
+            EXPECT_FALSE(p.contains(QStringLiteral("TEMP B-TREE"))) << l.what << ":\n" << p.toStdString();
+            EXPECT_FALSE(p.contains(QStringLiteral("AUTOMATIC"))) << l.what << ":\n" << p.toStdString();
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, IndexPlanTest, testing::ValuesIn(kBackends));

@@ -189,6 +189,38 @@ TEST_P(LookupDialog, failingSearchGoesToTheErrorHandlerAndTheDialogStays)
     EXPECT_EQ(errors_.size(), 1);
 }
 
+// A caller's own parameters hold for the whole list: at opening, in a search and after a sort; the
+// next caller, without them, gets its own list.
+TEST_P(LookupDialog, callersParametersHoldAtOpeningSearchAndSort)
+{
+    const QString upTo = QStringLiteral("SELECT CODIGO \"Código\", DESCRICAO \"Descrição\" FROM SETOR"
+                                        " WHERE ATIVO = :ATIVO AND CODIGO <= :ATE ORDER BY CODIGO");
+    QStringList opened, searched, sorted;
+    whenModalShown([&](QWidget* modal) {
+        auto* d = static_cast<TF_PesquisaGlobal5*>(modal);
+        opened = column(d, 0);
+        search(d, QStringLiteral("linha"), "Contendo");
+        searched = column(d, 0);
+        emit d->DBGrid1->horizontalHeader()->sectionClicked(1);
+        sorted = column(d, 0);
+        search(d, QStringLiteral("setor"), "Iniciado"); // "Setor AB" is past the caller's limit: one hit
+    });
+    const QVariant chosen = dialog_.Open(upTo, 1, 2, 3, pgStyle::pgWordSearch, QString(),
+                                         {{QStringLiteral("ATIVO"), 1}, {QStringLiteral("ATE"), 7}});
+    EXPECT_EQ(opened, (QStringList{"1", "2", "3", "4", "5", "6", "7"}));
+    EXPECT_EQ(searched, (QStringList{"5", "6"}));
+    EXPECT_EQ(sorted, (QStringList{"6", "5"}));
+    EXPECT_EQ(chosen.toLongLong(), 7);
+
+    QStringList next;
+    run([&](TF_PesquisaGlobal5* d) {
+        next = column(d, 0);
+        d->B_Cancela->click();
+    });
+    EXPECT_EQ(next.size(), 8);
+    EXPECT_TRUE(errors_.isEmpty()) << errors_.join(" | ").toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, LookupDialog, testing::ValuesIn(kBackends));
 
 TEST(LookupPredicate, operatorsAndValues)

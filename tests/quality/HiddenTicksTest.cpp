@@ -5,6 +5,8 @@
 #include "LabelBuilderFixture.h"
 
 #include <DataGrid.h>
+#include <DocumentsPage.h>
+#include <ReturnsPage.h>
 #include <GridModel.h>
 #include <TF_BloqueioProducaoDetalhe.h>
 #include <TF_BloqueioProducaoDetalheDevolucao.h>
@@ -126,7 +128,7 @@ TEST_P(HiddenTicks, theToolbarActsOnTheShownTickedRowsOnly)
         texts = {label(ids.hidden), label(ids.shown)};
         return form().labelGrid();
     };
-    const auto recordsPage = [this](int page, Ids& ids, QStringList& texts) {
+    const auto recordsPage = [this](int page, Ids& ids, QStringList& texts) -> ui::DataGrid* {
         type("edtEmpresa", QStringLiteral("1"));
         form().PgC_ControleQualidade->setCurrentIndex(page);
         texts = {document(ids.hidden), document(ids.shown)};

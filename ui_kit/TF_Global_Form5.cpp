@@ -2,6 +2,7 @@
 
 #include <QFrame>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QScrollArea>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -86,8 +87,44 @@ TF_Global_Form5::TF_Global_Form5(QWidget* parent) : QDialog(parent)
     clientArea_ = new QWidget(scroll);
     clientArea_->setObjectName(QStringLiteral("ClientArea"));
     scroll->setWidget(clientArea_);
+    clientArea_->installEventFilter(this);
 
     outer->addWidget(Panel_ToolBar);
     outer->addWidget(Bevel_Panel);
     outer->addWidget(scroll, 1);
+}
+
+QSize TF_Global_Form5::contentNeed() const
+{
+    const QSize content = clientArea_->minimumSizeHint().expandedTo(clientArea_->minimumSize());
+    return {content.width(), Panel_ToolBar->minimumHeight() + Bevel_Panel->minimumHeight() + content.height()};
+}
+
+void TF_Global_Form5::growToContent()
+{
+    const QSize need = contentNeed();
+    const bool grew = need.width() > shownNeed_.width() || need.height() > shownNeed_.height();
+    shownNeed_ = need;
+    if (!grew || (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        return;
+    QSize wanted = size().expandedTo(need);
+    if (const QScreen* s = screen())
+        wanted = wanted.boundedTo(s->availableGeometry().size());
+    if (wanted != size())
+        resize(wanted);
+}
+
+void TF_Global_Form5::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    shownNeed_ = {};
+    growToContent();
+}
+
+bool TF_Global_Form5::eventFilter(QObject* watched, QEvent* event)
+{
+    // Controls that grow (a panel shown, a longer text) widen the window as far as the screen allows.
+    if (watched == clientArea_ && event->type() == QEvent::LayoutRequest && isVisible())
+        growToContent();
+    return QDialog::eventFilter(watched, event);
 }

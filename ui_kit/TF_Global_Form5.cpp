@@ -107,9 +107,8 @@ void TF_Global_Form5::growToContent()
     shownNeed_ = need;
     if (!grew || (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
         return;
-    QSize wanted = size().expandedTo(need);
-    if (const QScreen* s = screen())
-        wanted = wanted.boundedTo(s->availableGeometry().size());
+    const QScreen* s = screen();
+    const QSize wanted = size().expandedTo(s ? need.boundedTo(s->availableGeometry().size()) : need);
     if (wanted != size())
         resize(wanted);
 }

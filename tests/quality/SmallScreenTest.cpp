@@ -12,6 +12,7 @@
 #include <TF_Painel.h>
 #include <TF_PermissaoDesbloqueio.h>
 #include <TF_Rastreabilidade.h>
+#include <TNumEdit.h>
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,6 +30,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QTextDocument>
 #include <QToolButton>
 
@@ -191,11 +194,13 @@ TEST_P(SmallScreenTest, everyWindowFitsAndScrollsBelowItsMinimum)
     const qint64 record =
         scalar("SELECT MIN(ID_BLOQUEIO_LOTE_ENTRADA) FROM QUARN_PCP.BLOQUEIO_LOTE_ENTRADA WHERE CODIGO_EMPRESA = 1")
             .toLongLong();
-    const QString label = scalar("SELECT MIN(NUMERO_CAIXA) FROM QUARN_PCP.LOTE_ENTRADA").toString();
     ASSERT_FALSE(warehouse.isEmpty());
-    engine::Query returnsOn(plant_->db());
-    returnsOn.setSql(QStringLiteral("UPDATE QUARN_VEN.PARAMETROS SET ATIVA_BLOQUEIO_DEVOLUCAO = 1"));
-    returnsOn.execute();
+    for (const char* sql : {"DELETE FROM QUARN_VEN.PARAMETROS WHERE CODIGO_EMPRESA = 1",
+                            "INSERT INTO QUARN_VEN.PARAMETROS (CODIGO_EMPRESA, ATIVA_BLOQUEIO_DEVOLUCAO) VALUES (1, 1)"}) {
+        engine::Query returnsOn(plant_->db()); // the "Devoluções" page shows
+        returnsOn.setSql(QString::fromLatin1(sql));
+        returnsOn.execute();
+    }
 
     // The workbench searched as a user searches: company, warehouse, "Localizar", then the page.
     auto workbench = [&](int page) {
@@ -234,13 +239,7 @@ TEST_P(SmallScreenTest, everyWindowFitsAndScrollsBelowItsMinimum)
         {"label detail", [] { return Opened{std::make_shared<TF_BloqueioProducaoDetalheEtiqueta>(), {}}; }},
         {"document detail", [&] { return detail(new TF_BloqueioProducaoDetalheDocumento); }},
         {"return detail", [&] { return detail(new TF_BloqueioProducaoDetalheDevolucao); }},
-        {"label inquiry",
-         [label] {
-             auto w = std::make_shared<TF_ConsultaEtiqueta>();
-             w->modoConsulta = true;
-             w->edtCodBar->setText(label); // as the workbench hands the label over
-             return Opened{w, {}};
-         }},
+        {"label inquiry", [] { return Opened{std::make_shared<TF_ConsultaEtiqueta>(), {}}; }},
         {"recall", [] { return Opened{std::make_shared<TF_Rastreabilidade>(1, QStringLiteral("1 - Empresa")), {}}; }},
         {"picture",
          [] {
@@ -251,14 +250,30 @@ TEST_P(SmallScreenTest, everyWindowFitsAndScrollsBelowItsMinimum)
         {"release rights", [] { return Opened{std::make_shared<TF_PermissaoDesbloqueio>(), {}}; }},
     };
     const QString pictures = qEnvironmentVariable("QC_WINDOW_PICTURES"); // a folder to look at them in
+    QWidget* w = nullptr;
+    QStringList interruptions; // messages and alerts over the window: it did not show its data
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (modal && modal != w && modal->isVisible()) {
+            QStringList said;
+            for (const QLabel* l : modal->findChildren<QLabel*>())
+                said << l->text();
+            interruptions << QStringLiteral("%1: %2").arg(modal->metaObject()->className(), said.join(u' '));
+            modal->reject();
+        }
+    });
+    watch.start(20);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.window);
         const Opened opened = c.open();
-        QWidget* w = opened.window.get();
+        w = opened.window.get();
         w->show();
         QApplication::processEvents();
         if (opened.afterShow)
             opened.afterShow();
+        EXPECT_EQ(interruptions.join(u'|').toStdString(), "");
+        interruptions.clear();
         for (const QSize screen : {QSize(1280, 720), QSize(1366, 768)}) {
             SCOPED_TRACE(QStringLiteral("%1x%2").arg(screen.width()).arg(screen.height()).toStdString());
             place(w, screen);

@@ -195,6 +195,8 @@ TEST_P(SmallScreenTest, everyWindowFitsAndScrollsBelowItsMinimum)
         scalar("SELECT MIN(ID_BLOQUEIO_LOTE_ENTRADA) FROM QUARN_PCP.BLOQUEIO_LOTE_ENTRADA WHERE CODIGO_EMPRESA = 1")
             .toLongLong();
     ASSERT_FALSE(warehouse.isEmpty());
+    plant_->scalar(QStringLiteral("SELECT QUARN.PKG_QUARN.SET_EMPRESA(1) FROM DUAL")); // the session's company
+    const QString label = scalar("SELECT MIN(NUMERO_CAIXA) FROM QUARN_PCP.LOTE_ENTRADA").toString();
     for (const char* sql : {"DELETE FROM QUARN_VEN.PARAMETROS WHERE CODIGO_EMPRESA = 1",
                             "INSERT INTO QUARN_VEN.PARAMETROS (CODIGO_EMPRESA, ATIVA_BLOQUEIO_DEVOLUCAO) VALUES (1, 1)"}) {
         engine::Query returnsOn(plant_->db()); // the "Devoluções" page shows
@@ -212,6 +214,7 @@ TEST_P(SmallScreenTest, everyWindowFitsAndScrollsBelowItsMinimum)
                           QTabBar* tabs = w->PgC_ControleQualidade->tabBar();
                           if (page > 0)
                               QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(page).center());
+                          EXPECT_EQ(w->PgC_ControleQualidade->currentIndex(), page);
                       }};
     };
     auto detail = [record](auto* d) {
@@ -239,7 +242,13 @@ TEST_P(SmallScreenTest, everyWindowFitsAndScrollsBelowItsMinimum)
         {"label detail", [] { return Opened{std::make_shared<TF_BloqueioProducaoDetalheEtiqueta>(), {}}; }},
         {"document detail", [&] { return detail(new TF_BloqueioProducaoDetalheDocumento); }},
         {"return detail", [&] { return detail(new TF_BloqueioProducaoDetalheDevolucao); }},
-        {"label inquiry", [] { return Opened{std::make_shared<TF_ConsultaEtiqueta>(), {}}; }},
+        {"label inquiry",
+         [label] {
+             auto w = std::make_shared<TF_ConsultaEtiqueta>();
+             w->modoConsulta = true;
+             w->edtCodBar->setText(label); // as the workbench hands the label over
+             return Opened{w, {}};
+         }},
         {"recall", [] { return Opened{std::make_shared<TF_Rastreabilidade>(1, QStringLiteral("1 - Empresa")), {}}; }},
         {"picture",
          [] {

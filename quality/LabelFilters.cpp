@@ -32,6 +32,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 
 const QStringList genericBases{
@@ -192,6 +195,17 @@ LabelFilters::LabelFilters(WorkbenchShell& shell, QWidget* parent) : QWidget(par
     pnlFiltrosRastreioOrigem->setVisible(false);
     v->addWidget(pnlFiltrosRastreioOrigem);
 
+    // One caption width, so the edits line up, and wide enough for the longest caption in this font.
+    int captionWidth = 118;
+    for (CodeField* f : std::as_const(fields_))
+        captionWidth = std::max(captionWidth, f->captionLabel()->sizeHint().width());
+    for (CodeField* f : std::as_const(fields_))
+        f->setCaptionWidth(captionWidth);
+    // The main fields' descriptions are as wide as their text, no fixed room: on a 1280-pixel screen
+    // the two columns share the row with both situation groups.
+    for (const char* base : {"Almoxarifado", "LinhaProd", "Produto", "OrdemProducao"})
+        field(QString::fromLatin1(base))->description()->setMinimumWidth(0);
+
     // Wiring: the four main fields have their own handlers; the others share them by base name.
     edtAlmoxarifado = field(QStringLiteral("Almoxarifado"))->number();
     lblAlmoxarifado = field(QStringLiteral("Almoxarifado"))->description();
@@ -234,7 +248,6 @@ CodeField* LabelFilters::codeField(const QString& caption, const QString& base, 
                             {QStringLiteral("edt") + base, QStringLiteral("btn") + base,
                              (lbl ? QStringLiteral("lbl") : QStringLiteral("txt")) + base, QString()},
                             emptyCaption, this, numeric ? CodeField::Kind::Number : CodeField::Kind::Text, editWidth);
-    f->setCaptionWidth(118);
     fields_.insert(base, f);
     return f;
 }

@@ -88,6 +88,7 @@ void TF_Painel::buildLayout(const QString& descricaoEmpresa)
                                        clientArea());
     Lbl_Resumo = wb::descriptionLabel(QStringLiteral("Lbl_Resumo"), QString(), clientArea());
     Lbl_Resumo->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Lbl_Resumo->setMinimumWidth(0); // as wide as the summary's text, which is never cut
     header->addWidget(Lbl_Empresa, 1);
     header->addWidget(Lbl_Resumo, 1);
     root->addLayout(header);

@@ -1,8 +1,39 @@
 #include "TF_Global_Form5.h"
 
 #include <QFrame>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QScrollArea>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+namespace {
+
+// Holds the client area at no less than its controls need: on a screen smaller than the window
+// it scrolls instead of squeezing them.
+class ClientScroll : public QScrollArea
+{
+public:
+    explicit ClientScroll(QWidget* parent) : QScrollArea(parent)
+    {
+        setObjectName(QStringLiteral("ClientScroll"));
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setFocusPolicy(Qt::NoFocus); // not a stop of the Tab order
+    }
+
+    // The whole client area, not QScrollArea's capped guess, so the window's size hint is its natural size.
+    QSize sizeHint() const override
+    {
+        return widget() ? widget()->sizeHint().expandedTo(widget()->minimumSizeHint()) : QScrollArea::sizeHint();
+    }
+
+protected:
+    // Keys the controls leave go on to the window as before; the focused control is kept in view.
+    void keyPressEvent(QKeyEvent* event) override { event->ignore(); }
+};
+
+} // namespace
 
 TF_Global_Form5::TF_Global_Form5(QWidget* parent) : QDialog(parent)
 {
@@ -52,10 +83,47 @@ TF_Global_Form5::TF_Global_Form5(QWidget* parent) : QDialog(parent)
     Bevel_Panel->setFrameShadow(QFrame::Sunken);
     Bevel_Panel->setFixedHeight(3);
 
-    clientArea_ = new QWidget(this);
+    auto* scroll = new ClientScroll(this);
+    clientArea_ = new QWidget(scroll);
     clientArea_->setObjectName(QStringLiteral("ClientArea"));
+    scroll->setWidget(clientArea_);
+    clientArea_->installEventFilter(this);
 
     outer->addWidget(Panel_ToolBar);
     outer->addWidget(Bevel_Panel);
-    outer->addWidget(clientArea_, 1);
+    outer->addWidget(scroll, 1);
+}
+
+QSize TF_Global_Form5::contentNeed() const
+{
+    const QSize content = clientArea_->minimumSizeHint().expandedTo(clientArea_->minimumSize());
+    return {content.width(), Panel_ToolBar->minimumHeight() + Bevel_Panel->minimumHeight() + content.height()};
+}
+
+void TF_Global_Form5::growToContent()
+{
+    const QSize need = contentNeed();
+    const bool grew = need.width() > shownNeed_.width() || need.height() > shownNeed_.height();
+    shownNeed_ = need;
+    if (!grew || (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        return;
+    const QScreen* s = screen();
+    const QSize wanted = size().expandedTo(s ? need.boundedTo(s->availableGeometry().size()) : need);
+    if (wanted != size())
+        resize(wanted);
+}
+
+void TF_Global_Form5::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    shownNeed_ = {};
+    growToContent();
+}
+
+bool TF_Global_Form5::eventFilter(QObject* watched, QEvent* event)
+{
+    // Controls that grow (a panel shown, a longer text) widen the window as far as the screen allows.
+    if (watched == clientArea_ && event->type() == QEvent::LayoutRequest && isVisible())
+        growToContent();
+    return QDialog::eventFilter(watched, event);
 }

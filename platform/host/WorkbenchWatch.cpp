@@ -52,12 +52,13 @@ void WorkbenchWatch::tryScreenshot()
     QWidget* w = shownWorkbench();
     if (!w)
         return;
-    if (size_.isValid() && !resized_) {
-        // The offscreen screen is small: without a size of its own the window takes what the
-        // platform gives it. The picture waits for the next poll, once the layouts have followed.
+    if (!resized_) {
+        // The offscreen screen is small: the window maximized there would be squeezed or scroll. Without
+        // a size asked for, the picture is of the window's natural size: its own, grown to what its
+        // controls ask. The picture waits for the next poll, once the layouts have followed.
         resized_ = true;
         w->setWindowState(Qt::WindowNoState);
-        w->resize(size_);
+        w->resize(size_.isValid() ? size_ : w->size().expandedTo(w->sizeHint()));
         return;
     }
     poll_.stop();

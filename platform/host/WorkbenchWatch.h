@@ -13,7 +13,8 @@ class WorkbenchWatch : public QObject
     Q_OBJECT
 
 public:
-    // `size`, when valid, is given to the workbench as soon as it shows, before any screenshot.
+    // `size`, when valid, is given to the workbench as soon as it shows, before any screenshot;
+    // without it the screenshot is taken at the workbench's natural size.
     WorkbenchWatch(const QString& screenshot, const QSize& size, QObject* parent = nullptr);
 
     // A visible top-level window of the module; dialogs, pop-ups and tool tips do not count.

@@ -91,6 +91,21 @@ TEST_P(ErpHost, theSizeAskedForIsThePicturesSize)
     }
 }
 
+// Without --size the picture is of the workbench at its natural size, not squeezed onto the
+// offscreen platform's 800x800 screen, which is narrower than the workbench's controls need.
+TEST_P(ErpHost, withoutASizeThePictureIsOfTheNaturalSize)
+{
+    QC_PLANT(plant, GetParam());
+    QTemporaryDir dir;
+    const QString png = dir.filePath(QStringLiteral("natural.png"));
+    const HostRun r = runHost({"--db", plant.scratch().url(), "--screenshot", png});
+    ASSERT_EQ(r.exitCode, 0) << r.errors.toStdString();
+    const QImage picture(png);
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_GT(picture.width(), 800);
+    EXPECT_FALSE(r.errors.contains(QStringLiteral("cannot take"))) << r.errors.toStdString();
+}
+
 // A demo plant built by an older version (its tables lack what this one reads), or one whose last
 // day is more than a week old, is kept aside as ".old" and a new one is built; a current one is
 // used as it is.

@@ -198,6 +198,8 @@ DocumentsPage::DocumentsPage(WorkbenchShell& shell, QWidget* parent) : Workbench
             slot([](DocumentsPage* p) { p->Spb_DetalhesDocumentosBloqueioClick(); }));
     connect(Spb_ImprimirEtiquetaBloqueio, &QToolButton::clicked, this,
             slot([](DocumentsPage* p) { p->Spb_ImprimirEtiquetaBloqueioClick(); }));
+    connect(Grid_DocumentosBloqueados, &ui::DataGrid::shownRowsChanged, this,
+            [this] { ui::guarded([&] { updateTotals(); }); });
     connect(Grid_DocumentosBloqueados, &ui::DataGrid::tickChanged, this, [this](int row, bool ticked) {
         ui::guarded(
             [&] { selectionBar->showTotals(tickedTotals_.tick(*Grid_DocumentosBloqueados->model(), row, ticked)); });

@@ -63,6 +63,8 @@ LabelsPage::LabelsPage(WorkbenchShell& shell, QWidget* parent) : WorkbenchPage(p
     connect(selectionBar->exportExcel(), &QToolButton::clicked, this,
             slot([](LabelsPage* p) { p->Spb_ExportaExcelClick(); }));
     connect(Spb_DetalhesBloqueio, &QToolButton::clicked, this, &LabelsPage::detailsRequested);
+    // The totals count the ticked rows the grid shows: a filter or sort counts them again.
+    connect(cxGridLoteEntrada, &ui::DataGrid::shownRowsChanged, this, [this] { ui::guarded([&] { updateTotals(); }); });
     connect(cxGridLoteEntrada, &ui::DataGrid::tickChanged, this, [this](int row, bool ticked) {
         ui::guarded([&] { showTotals(tickedTotals_.tick(*cxGridLoteEntrada->model(), row, ticked)); });
     });

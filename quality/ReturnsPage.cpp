@@ -206,6 +206,7 @@ ReturnsPage::ReturnsPage(WorkbenchShell& shell, QWidget* parent) : WorkbenchPage
             slot([](ReturnsPage* p) { p->SpeedButton10Click(); }));
     connect(Spb_DetalhesDevolucaoBloqueio, &QToolButton::clicked, this,
             slot([](ReturnsPage* p) { p->Spb_DetalhesDevolucaoBloqueioClick(); }));
+    connect(Grid_Devolucao, &ui::DataGrid::shownRowsChanged, this, [this] { ui::guarded([&] { updateTotals(); }); });
     connect(Grid_Devolucao, &ui::DataGrid::tickChanged, this, [this](int row, bool ticked) {
         ui::guarded([&] { selectionBar->showTotals(tickedTotals_.tick(*Grid_Devolucao->model(), row, ticked)); });
     });

@@ -141,6 +141,9 @@ TF_BloqueioProducaoDetalheDevolucao::TF_BloqueioProducaoDetalheDevolucao(QWidget
     connect(SpeedButton8, &QToolButton::clicked, this, slot(&TF_BloqueioProducaoDetalheDevolucao::SpeedButton8Click));
     connect(SpeedButton9, &QToolButton::clicked, this, slot(&TF_BloqueioProducaoDetalheDevolucao::SpeedButton9Click));
     connect(SpeedButton10, &QToolButton::clicked, this, slot(&TF_BloqueioProducaoDetalheDevolucao::SpeedButton10Click));
+    // The totals count the ticked labels the grid shows: a filter or sort counts them again.
+    connect(Grid_LoteEntrada, &ui::DataGrid::shownRowsChanged, this,
+            [this] { ui::guarded([&] { AtualizarTotaisSelecao(); }); });
     connect(Grid_LoteEntrada, &ui::DataGrid::tickChanged, this, [this](int row, bool ticked) {
         ui::guarded([&] { View_LoteEntradaSELECIONADOPropertiesEditValueChanged(row, ticked); });
     });

@@ -58,6 +58,7 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent)
     setGridStyle(GridStyle::windowsStandard());
 
     connect(model_, &GridModel::tickChanged, this, &DataGrid::tickChanged);
+    connect(model_, &GridModel::shownRowsChanged, this, &DataGrid::shownRowsChanged);
     connect(model_, &GridModel::modelReset, this, &DataGrid::afterReset);
     connect(model_, &GridModel::opened, this, &DataGrid::startAtFirstRow);
     connect(view_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {

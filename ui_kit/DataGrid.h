@@ -66,6 +66,7 @@ public:
 
 signals:
     void tickChanged(int listRow, bool ticked);
+    void shownRowsChanged();
     void currentRowChanged(int listRow);
     void rowDoubleClicked(int listRow);
 

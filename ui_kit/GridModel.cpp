@@ -404,6 +404,7 @@ void GridModel::sort(int column, Qt::SortOrder order)
         after.push_back(index(where[beforeRows[i]], before[i].column()));
     changePersistentIndexList(before, after);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    emit shownRowsChanged();
 }
 
 void GridModel::setFilter(int column, const QSet<QString>& accepted)
@@ -415,6 +416,7 @@ void GridModel::setFilter(int column, const QSet<QString>& accepted)
     rebuildShown();
     endResetModel();
     recomputeSummaries();
+    emit shownRowsChanged();
 }
 
 void GridModel::clearFilter(int column)
@@ -426,6 +428,7 @@ void GridModel::clearFilter(int column)
     rebuildShown();
     endResetModel();
     recomputeSummaries();
+    emit shownRowsChanged();
 }
 
 void GridModel::clearFilters()
@@ -437,6 +440,7 @@ void GridModel::clearFilters()
     rebuildShown();
     endResetModel();
     recomputeSummaries();
+    emit shownRowsChanged();
 }
 
 QStringList GridModel::distinctTexts(int column, int limit) const

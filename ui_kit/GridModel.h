@@ -143,6 +143,8 @@ public:
 signals:
     void tickChanged(int listRow, bool ticked);
     void ticksChanged(); // after a mass change
+    // A filter or a sort changed which rows show or their order; totals over shown rows are stale.
+    void shownRowsChanged();
     void summariesChanged();
     void opened();
     void closed();

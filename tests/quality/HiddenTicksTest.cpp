@@ -64,6 +64,8 @@ protected:
             dialogs << d->tipoOperacao;
             d->edtSetorResponsavel->setText(QStringLiteral("1"));
             d->edtMotivoBloqueio->setText(reason);
+            if (d->Edt_NumeroDocumento->isEnabled() && d->Edt_NumeroDocumento->text().isEmpty())
+                d->Edt_NumeroDocumento->setText(QStringLiteral("NC-9"));
             d->Memo_Observacao->setPlainText(QStringLiteral("Análise do laboratório concluída."));
             d->B_Bloquear->click();
             if (d->isVisible())
@@ -123,7 +125,8 @@ TEST_P(HiddenTicks, theToolbarActsOnTheShownTickedRowsOnly)
         std::function<void(const Ids&)> check; // the hidden row kept its state, the shown one changed
     };
     const auto labelsPage = [this](Ids& ids, QStringList& texts) {
-        choose("RdG_Situacao", 2);
+        choose("RdG_Situacao", 2);          // blocked and unblocked
+        choose("RdG_SituacaoEtiquetas", 1); // in stock or not
         searchWarehouse10();
         texts = {label(ids.hidden), label(ids.shown)};
         return form().labelGrid();
@@ -219,6 +222,7 @@ TEST_P(HiddenTicks, theToolbarActsOnTheShownTickedRowsOnly)
         click(c.button);
         EXPECT_EQ(dialogs, QStringList{c.operation}) << messages.join(" | ").toStdString();
         c.check(ids);
+        EXPECT_TRUE(messages.size() == 1) << messages.join(" | ").toStdString(); // the question alone
         form().PgC_ControleQualidade->setCurrentIndex(0);
     }
 }

@@ -42,10 +42,16 @@ void fitRows(QWidget* window, ui::DataGrid* grid)
     const int rows = std::clamp(grid->model()->shownRowCount(), 4, 16);
     const int wanted = v->horizontalHeader()->sizeHint().height() + rows * v->verticalHeader()->defaultSectionSize() +
                        2 * v->frameWidth() + 2;
-    // A hidden window lays out one level at a time: each layout sizes its children's rectangles.
-    for (QWidget* w : {window, grid->parentWidget(), static_cast<QWidget*>(grid)})
-        w->layout()->activate();
-    window->resize(window->width(), window->height() - v->height() + wanted);
+    // The window's height with the grid at exactly that height, read from the layouts' hints: the
+    // children of a hidden window (its scrolled client area among them) have no sizes to measure yet.
+    const QSize minimum = v->minimumSize(), maximum = v->maximumSize();
+    v->setFixedHeight(wanted);
+    for (QWidget* w = v; w && w != window; w = w->parentWidget())
+        w->updateGeometry(); // drops the size hints each layout keeps of its children
+    const int height = window->sizeHint().height();
+    v->setMinimumSize(minimum);
+    v->setMaximumSize(maximum);
+    window->resize(window->width(), height);
 }
 
 } // namespace detailgrid

@@ -169,8 +169,8 @@ void TF_Rastreabilidade::buildLayout(const QString& descricaoEmpresa)
     Edt_DataAbate = new MaskedDateEdit(QStringLiteral("Edt_DataAbate"), fields);
     Edt_DataAbate->setFixedWidth(86);
     Edt_Sequencia = wb::codeEdit(QStringLiteral("Edt_Sequencia"), fields, 50);
-    Edt_Recepcao = wb::codeEdit(QStringLiteral("Edt_Recepcao"), fields, 90);
-    Edt_OrdemProducao = wb::codeEdit(QStringLiteral("Edt_OrdemProducao"), fields, 90);
+    Edt_Recepcao = wb::codeEdit(QStringLiteral("Edt_Recepcao"), fields, 70);
+    Edt_OrdemProducao = wb::codeEdit(QStringLiteral("Edt_OrdemProducao"), fields, 70);
     auto lookupButton = [fields](const char* name, const char* hint) {
         QToolButton* b = wb::lookupButton(QString::fromLatin1(name), fields);
         b->setToolTip(QString::fromUtf8(hint));
@@ -194,7 +194,7 @@ void TF_Rastreabilidade::buildLayout(const QString& descricaoEmpresa)
         f->addWidget(edit);
         if (lookup)
             f->addWidget(lookup);
-        f->addSpacing(8);
+        f->addSpacing(6);
     }
     top->addWidget(fields);
     Lbl_Empresa = wb::descriptionLabel(QStringLiteral("Lbl_Empresa"), QStringLiteral("Empresa: ") + descricaoEmpresa,

@@ -196,7 +196,7 @@ TEST_P(SmallScreenTest, everyWindowFitsAndScrollsBelowItsMinimum)
             .toLongLong();
     ASSERT_FALSE(warehouse.isEmpty());
     plant_->scalar(QStringLiteral("SELECT QUARN.PKG_QUARN.SET_EMPRESA(1) FROM DUAL")); // the session's company
-    const QString label = scalar("SELECT MIN(NUMERO_CAIXA) FROM QUARN_PCP.LOTE_ENTRADA").toString();
+    const QString label = scalar("SELECT MAX(NUMERO_CAIXA) FROM QUARN_PCP.LOTE_ENTRADA").toString();
     for (const char* sql : {"DELETE FROM QUARN_VEN.PARAMETROS WHERE CODIGO_EMPRESA = 1",
                             "INSERT INTO QUARN_VEN.PARAMETROS (CODIGO_EMPRESA, ATIVA_BLOQUEIO_DEVOLUCAO) VALUES (1, 1)"}) {
         engine::Query returnsOn(plant_->db()); // the "Devoluções" page shows

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QTest>
 #include <QTimer>
 
 #include <memory>
@@ -33,4 +34,17 @@ void pressKey(QWidget* target, int key, Qt::KeyboardModifiers modifiers, const Q
     QApplication::sendEvent(target, &press);
     QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
     QApplication::sendEvent(target, &release);
+}
+
+void typeScan(QWidget* target, const QString& scan)
+{
+    const QChar separator(0x1D);
+    const QStringList runs = scan.split(separator);
+    for (qsizetype i = 0; i < runs.size(); ++i) {
+        if (i > 0) {
+            QTest::sendKeyEvent(QTest::Press, target, Qt::Key_BracketRight, QString(separator), Qt::ControlModifier);
+            QTest::sendKeyEvent(QTest::Release, target, Qt::Key_BracketRight, QString(separator), Qt::ControlModifier);
+        }
+        QTest::keyClicks(target, runs[i]);
+    }
 }

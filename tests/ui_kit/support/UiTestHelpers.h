@@ -12,6 +12,11 @@ void whenModalShown(std::function<void(QWidget* modal)> action, int timeoutMs = 
 // Sends a key press and release to a widget.
 void pressKey(QWidget* target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {});
 
+// Types a scan into a widget key by key, as a hand scanner set up as a keyboard does: each
+// printable character as its key, each group separator (ASCII 29) as Ctrl+] carrying the text
+// "\x1d".
+void typeScan(QWidget* target, const QString& scan);
+
 template <typename T>
 T* child(QWidget* parent, const char* name)
 {

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -460,6 +461,14 @@ TEST_P(InquiryWindowTest, eachCardsTextIsItsAccessibleTextAndTooltip)
         headings << m.index(r).data(Qt::DisplayRole).toString();
         EXPECT_EQ(m.index(r).data(Qt::ToolTipRole).toString(), texts.last());
         EXPECT_EQ(texts.last(), m.card(r).text());
+    }
+    // What a screen reader is told of each card.
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(f.ctrlgrdOperacao);
+    ASSERT_TRUE(list && list->tableInterface());
+    for (int r = 0; r < m.rowCount(); ++r) {
+        QAccessibleInterface* cell = list->tableInterface()->cellAt(r, 0);
+        ASSERT_TRUE(cell) << r;
+        EXPECT_EQ(cell->text(QAccessible::Name), texts[r]);
     }
     EXPECT_EQ(headings, (QStringList{"3 03/03/2026 11:00:00 Produção Desbloqueada",
                                      "2 02/03/2026 11:00:00 Produção Bloqueada", "1 02/03/2026 10:30:00 Produção"}));

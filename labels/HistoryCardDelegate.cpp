@@ -95,15 +95,16 @@ void HistoryCardDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
     p->setPen(Qt::black);
     const int left = card.left() + margin, width = card.width() - 2 * margin;
     int y = bar.bottom() + 6;
-    // LINHA_1 with LINHA_4 beside it, then 2, 3, 5 and 6.
+    // In the card's reading order: the first two side by side, three one per row, the last wrapped.
+    const std::array<QString, 6> lines = c.shownLines();
     const int firstWidth = width * 11 / 20;
-    elided(p, QRect(left, y, firstWidth - 8, lineHeight), c.linhas[0]);
-    elided(p, QRect(left + firstWidth, y, width - firstWidth, lineHeight), c.linhas[3]);
-    for (size_t i : {size_t(1), size_t(2), size_t(4)}) {
+    elided(p, QRect(left, y, firstWidth - 8, lineHeight), lines[0]);
+    elided(p, QRect(left + firstWidth, y, width - firstWidth, lineHeight), lines[1]);
+    for (size_t i : {size_t(2), size_t(3), size_t(4)}) {
         y += lineHeight;
-        elided(p, QRect(left, y, width, lineHeight), c.linhas[i]);
+        elided(p, QRect(left, y, width, lineHeight), lines[i]);
     }
     y += lineHeight;
-    wrappedTwoLines(p, QRect(left, y, width, 2 * lineHeight), c.linhas[5]);
+    wrappedTwoLines(p, QRect(left, y, width, 2 * lineHeight), lines[5]);
     p->restore();
 }

@@ -5,8 +5,30 @@
 #include <Connection.h>
 #include <Query.h>
 
+#include <QMimeData>
+
+#include <algorithm>
 #include <cstdio>
 #include <optional>
+
+QString HistoryCard::heading() const
+{
+    return QStringLiteral("%1 %2 %3").arg(sequencia).arg(data, operacao);
+}
+
+std::array<QString, 6> HistoryCard::shownLines() const
+{
+    return {linhas[0], linhas[3], linhas[1], linhas[2], linhas[4], linhas[5]};
+}
+
+QString HistoryCard::text() const
+{
+    QStringList out{heading()};
+    for (const QString& line : shownLines())
+        if (!line.trimmed().isEmpty())
+            out << line;
+    return out.join(u'\n');
+}
 
 QString cardDateText(const QDateTime& d)
 {
@@ -125,7 +147,36 @@ QVariant HistoryCardModel::data(const QModelIndex& index, int role) const
     if (!index.isValid() || index.row() >= int(cards_.size()))
         return {};
     const HistoryCard& c = cards_[size_t(index.row())];
-    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
-        return QStringLiteral("%1 %2 %3").arg(c.sequencia).arg(c.data, c.operacao);
-    return {};
+    switch (role) {
+    case Qt::DisplayRole:
+        return c.heading();
+    case Qt::AccessibleTextRole:
+    case Qt::ToolTipRole:
+        return c.text();
+    default:
+        return {};
+    }
+}
+
+QStringList HistoryCardModel::mimeTypes() const
+{
+    return {QStringLiteral("text/plain")};
+}
+
+QMimeData* HistoryCardModel::mimeData(const QModelIndexList& indexes) const
+{
+    QList<int> rows;
+    for (const QModelIndex& i : indexes)
+        if (i.isValid() && i.model() == this && i.row() < int(cards_.size()))
+            rows << i.row();
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    if (rows.isEmpty())
+        return nullptr;
+    QStringList texts;
+    for (int r : rows)
+        texts << cards_[size_t(r)].text();
+    auto* out = new QMimeData;
+    out->setText(texts.join(QStringLiteral("\n\n")));
+    return out;
 }

@@ -12,6 +12,8 @@ namespace engine {
 class Query;
 }
 
+class QMimeData;
+
 // One operation of a label's history as the inquiry shows it: a card.
 struct HistoryCard
 {
@@ -22,6 +24,16 @@ struct HistoryCard
     QString status;
     int cor = 0; // 0 green, 1 red, other grey
     qint64 idLoteEntrada = 0;
+
+    // What the card shows is read here, by the delegate that paints it and by the model's text
+    // roles alike, so that what is seen and what is read cannot differ.
+    // The grey bar: number, date and operation.
+    QString heading() const;
+    // The six lines in reading order, as the card places them: LINHA_1 with LINHA_4 to its
+    // right, then LINHA_2, LINHA_3, LINHA_5, and LINHA_6 over two lines.
+    std::array<QString, 6> shownLines() const;
+    // The heading, then each line that is not blank, one per text line: the card as text.
+    QString text() const;
 };
 
 // A card's date: dd/MM/yyyy, followed by the time of day when there is one.
@@ -44,9 +56,13 @@ public:
     void clear();
 
     int rowCount(const QModelIndex& parent = {}) const override;
-    // DisplayRole: a one-line summary, for accessibility and tests; the delegate draws the card.
+    // DisplayRole: the heading, one line; the delegate draws the card. AccessibleTextRole and
+    // ToolTipRole: the whole card as text.
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     const HistoryCard& card(int row) const { return cards_[size_t(row)]; }
+    // The cards as plain text, in the list's order and a blank line apart: what copying gives.
+    QStringList mimeTypes() const override;
+    QMimeData* mimeData(const QModelIndexList& indexes) const override;
 
 private:
     std::vector<HistoryCard> cards_;

@@ -2,6 +2,7 @@
 
 #include "DateValue.h"
 #include "HistoryCardDelegate.h"
+#include "HistoryCardView.h"
 #include "TF_ConsultaEtiquetaDetalhe.h"
 #include "TF_ConsultaEtiquetaEnderecamento.h"
 
@@ -10,6 +11,7 @@
 #include <GridFormat.h>
 #include <Gs1Code.h>
 #include <LabelInquirySql.h>
+#include <ScanField.h>
 #include <TF_ImpressaoEtiquetasMensagem.h>
 #include <TypedText.h>
 
@@ -154,6 +156,7 @@ TF_ConsultaEtiqueta::TF_ConsultaEtiqueta(QWidget* owner) : TF_Single_Form5(owner
     edtCodBar->setFont(big);
     edtCodBar->setFixedHeight(56);
     edtCodBar->setEnabled(false);
+    ui::ScanField::install(edtCodBar);
     readingLayout->addWidget(edtCodBar);
     left->addWidget(reading);
     left->addSpacing(8);
@@ -257,14 +260,13 @@ TF_ConsultaEtiqueta::TF_ConsultaEtiqueta(QWidget* owner) : TF_Single_Form5(owner
     columns->addLayout(right, 1);
     right->addWidget(heading(QStringLiteral("Histórico"), QStringLiteral("lblHistorico"), this));
     cards_ = new HistoryCardModel(this);
-    ctrlgrdOperacao = new QListView(this);
+    ctrlgrdOperacao = new HistoryCardView(this); // Ctrl+C and "Copiar" copy the cards as text
     ctrlgrdOperacao->setObjectName(QStringLiteral("ctrlgrdOperacao"));
     ctrlgrdOperacao->setModel(cards_);
     ctrlgrdOperacao->setItemDelegate(new HistoryCardDelegate(ctrlgrdOperacao));
     ctrlgrdOperacao->setUniformItemSizes(true);
     ctrlgrdOperacao->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     ctrlgrdOperacao->verticalScrollBar()->setSingleStep(20);
-    ctrlgrdOperacao->setSelectionMode(QAbstractItemView::SingleSelection);
     ctrlgrdOperacao->setEditTriggers(QAbstractItemView::NoEditTriggers);
     QPalette cardsPalette = ctrlgrdOperacao->palette();
     cardsPalette.setColor(QPalette::Base, QColor(236, 236, 236));

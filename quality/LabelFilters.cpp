@@ -16,6 +16,7 @@
 #include <Messages.h>
 #include <ModuleError.h>
 #include <Query.h>
+#include <ScanField.h>
 #include <TF_PesquisaGlobal5.h>
 #include <TNumEdit.h>
 #include <TypedText.h>
@@ -125,6 +126,7 @@ LabelFilters::LabelFilters(WorkbenchShell& shell, QWidget* parent) : QWidget(par
     edtEtiqueta->setEnabled(false);
     edtEtiqueta->setFixedWidth(150);
     edtEtiqueta->installEventFilter(this);
+    ui::ScanField::install(edtEtiqueta); // labels, GS1-128 codes and hold tags are scanned into it
     dates->addWidget(ckbEtiqueta);
     dates->addWidget(etiquetaCaption);
     dates->addWidget(edtEtiqueta);

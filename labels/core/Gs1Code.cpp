@@ -2,7 +2,17 @@
 
 namespace {
 
-constexpr QChar groupSeparator(0x1D);
+constexpr QChar groupSeparator(Gs1Code::separator);
+
+// The scan as the parser reads it: trimmed, every mark of a separator a separator. The GS1
+// character set is ASCII, so neither mark can be a character of a field.
+QString normalized(const QString& scan)
+{
+    QString text = scan.trimmed();
+    text.replace(QChar(Gs1Code::separatorMark), groupSeparator);
+    text.replace(QChar(Gs1Code::separatorSymbol), groupSeparator);
+    return text;
+}
 
 // The identifiers a meat plant's boxes and pallets carry. Fixed fields have min == max.
 struct AiRule
@@ -110,10 +120,12 @@ QString checkField(const AiRule& r, const QString& value, const QDate& today)
 
 } // namespace
 
-bool Gs1Code::looksLikeGs1(const QString& scan)
+bool Gs1Code::looksLikeGs1(const QString& scan, const QDate& today)
 {
-    const QString s = scan.trimmed();
-    return s.startsWith(QLatin1String("]C1")) || s.startsWith(u'(') || s.contains(groupSeparator);
+    const QString s = normalized(scan);
+    if (s.startsWith(QLatin1String("]C1")) || s.startsWith(u'(') || s.contains(groupSeparator))
+        return true;
+    return (s.startsWith(QLatin1String("00")) || s.startsWith(QLatin1String("01"))) && parse(s, today).ok();
 }
 
 bool Gs1Code::checkDigitOk(const QString& digits)
@@ -151,9 +163,12 @@ Gs1Code Gs1Code::parse(const QString& scan, const QDate& today)
 {
     Gs1Code out;
     out.today_ = today;
-    QString text = scan.trimmed();
+    QString text = normalized(scan);
     if (text.startsWith(QLatin1String("]C1")))
         text = text.mid(3);
+    // A scanner that sends the leading FNC1 as a separator too.
+    while (text.startsWith(groupSeparator))
+        text.remove(0, 1);
     if (text.isEmpty()) {
         out.error_ = fault(QStringLiteral("código vazio."));
         return out;
@@ -182,7 +197,10 @@ Gs1Code Gs1Code::parse(const QString& scan, const QDate& today)
             }
             const QString ai = text.mid(at + 1, close - at - 1);
             const qsizetype next = text.indexOf(u'(', close);
-            const QString value = text.mid(close + 1, (next < 0 ? text.size() : next) - close - 1);
+            QString value = text.mid(close + 1, (next < 0 ? text.size() : next) - close - 1);
+            // The parentheses end each field already; a separator before them is no character.
+            while (value.endsWith(groupSeparator))
+                value.chop(1);
             if (!add(ruleFor(ai), ai, value))
                 break;
             at = next < 0 ? text.size() : next;
@@ -208,7 +226,7 @@ Gs1Code Gs1Code::parse(const QString& scan, const QDate& today)
             if (!add(r, ai, text.mid(at, end - at)))
                 break;
             at = end;
-            if (at < text.size() && text[at] == groupSeparator)
+            while (at < text.size() && text[at] == groupSeparator)
                 ++at;
         }
     }

@@ -10,9 +10,17 @@
 // symbology prefix "]C1" and with the group separator (ASCII 29) after variable-length fields,
 // or the human-readable form with the identifiers in parentheses. Every check digit and date is
 // verified; the first fault found is named in Portuguese and nothing of the scan is used.
+// The visible mark a scan field shows for a separator typed as a key reads as the separator
+// itself, and so does Unicode's picture of the separator.
 class Gs1Code
 {
 public:
+    static constexpr char16_t separator = 0x1D;
+    // "¦", BROKEN BAR: what ui::ScanField shows; every font has it, where "␝" (U+241D, SYMBOL
+    // FOR GROUP SEPARATOR) is missing from the fonts the windows use and would show as a blank.
+    static constexpr char16_t separatorMark = 0x00A6;
+    static constexpr char16_t separatorSymbol = 0x241D;
+
     struct Element
     {
         QString ai;    // "01", "3103", "7030"
@@ -23,8 +31,12 @@ public:
     // 50 ahead) and is only read for dates.
     static Gs1Code parse(const QString& scan, const QDate& today = QDate::currentDate());
     // Whether a scan is meant as GS1 rather than as the plant's own label number: the prefix,
-    // a parenthesised identifier or a group separator.
-    static bool looksLikeGs1(const QString& scan);
+    // a parenthesised identifier or a group separator; or, for a scanner that sends neither the
+    // prefix nor a separator, a raw scan that starts with an SSCC (00) or a GTIN (01) and parses
+    // whole. Only those two keys count: their length is fixed and a check digit guards them,
+    // while a variable field (a lot, a serial) would take any plant number that begins with its
+    // identifier's digits.
+    static bool looksLikeGs1(const QString& scan, const QDate& today = QDate::currentDate());
 
     bool ok() const { return error_.isEmpty(); }
     const QString& error() const { return error_; }

@@ -6,6 +6,8 @@ namespace {
 
 const QDate today(2026, 12, 17);
 const QString gs = QString(QChar(0x1D));
+const QString mark = QString(QChar(0x00A6));   // "¦", what a scan field shows for a separator
+const QString symbol = QString(QChar(0x241D)); // "␝", Unicode's picture of the separator
 
 struct Scan
 {
@@ -106,7 +108,70 @@ TEST(Gs1CodeTest, onlyAMarkedScanIsTakenForGs1)
     EXPECT_TRUE(Gs1Code::looksLikeGs1("]C10107891234567895"));
     EXPECT_TRUE(Gs1Code::looksLikeGs1("(01)07891234567895"));
     EXPECT_TRUE(Gs1Code::looksLikeGs1("10L42" + gs + "21X"));
+    EXPECT_TRUE(Gs1Code::looksLikeGs1("10L42" + mark + "21X"));
+    EXPECT_TRUE(Gs1Code::looksLikeGs1("10L42" + symbol + "21X"));
     EXPECT_FALSE(Gs1Code::looksLikeGs1("0000010104")); // the plant's own label number
+}
+
+// A scan field shows a separator typed as a key as the mark "¦"; it reads as the separator, with
+// the prefix or without, and wherever a scanner puts it; so does Unicode's picture "␝".
+TEST(Gs1CodeTest, theSeparatorMarkReadsAsTheSeparator)
+{
+    const QList<Gs1Code::Element> expected =
+        els({{"01", "07891234567895"}, {"21", "CX000981"}, {"3103", "012345"}, {"11", "261210"}});
+    // A scan as written here: spaces between the fields for the eye; G, M and S for ASCII 29, the
+    // mark and Unicode's picture.
+    auto scan = [](const char* written) {
+        return QString::fromLatin1(written).remove(u' ').replace(u'G', gs).replace(u'M', mark).replace(u'S', symbol);
+    };
+    const char* const cases[] = {
+        "]C1 01 07891234567895 21 CX000981 G 3103 012345 11 261210",
+        "]C1 01 07891234567895 21 CX000981 M 3103 012345 11 261210",
+        "01 07891234567895 21 CX000981 M 3103 012345 11 261210",
+        "01 07891234567895 21 CX000981 S 3103 012345 11 261210",
+        "M 01 07891234567895 21 CX000981 M 3103 012345 11 261210",      // the leading FNC1 sent as well
+        "01 07891234567895 G 21 CX000981 MM 3103 012345 G 11 261210 M", // after fixed fields, twice, at the end
+        "(01)07891234567895(21)CX000981 M (3103)012345 G (11)261210",   // before parentheses
+    };
+    for (const char* c : cases) {
+        SCOPED_TRACE(c);
+        const Gs1Code code = Gs1Code::parse(scan(c), today);
+        ASSERT_TRUE(code.ok()) << code.error().toStdString();
+        ASSERT_EQ(code.elements().size(), expected.size());
+        for (qsizetype i = 0; i < expected.size(); ++i) {
+            EXPECT_EQ(code.elements()[i].ai, expected[i].ai);
+            EXPECT_EQ(code.elements()[i].value, expected[i].value);
+        }
+        EXPECT_TRUE(Gs1Code::looksLikeGs1(scan(c), today));
+    }
+    // Without the separator the serial takes the rest: what a scan field keeps from happening.
+    EXPECT_EQ(Gs1Code::parse(scan("]C1 01 07891234567895 21 CX000981 3103 012345 11 261210"), today).error(),
+              QStringLiteral("Código GS1-128 inválido: o AI (21) número de série deve ter de 1 a 20 caracteres."));
+}
+
+// A scanner that sends neither the prefix nor a separator: a raw scan that starts with an SSCC
+// or a GTIN and parses whole is GS1; a plant label number that merely begins with an
+// identifier's digits stays the plant's own, also when the digits after a variable field's
+// identifier (a lot, a serial) would make a value of it.
+TEST(Gs1CodeTest, anUnmarkedRawScanIsGs1WhenItStartsWithAKeyAndParsesWhole)
+{
+    EXPECT_TRUE(Gs1Code::looksLikeGs1(QStringLiteral("0107891234567895310301234521CX000981"), today));
+    EXPECT_TRUE(Gs1Code::looksLikeGs1(QStringLiteral("00078980000000000778"), today));
+    EXPECT_TRUE(Gs1Code::looksLikeGs1(QStringLiteral("01078912345678951126121010L42"), today));
+    const char* const plantNumbers[] = {
+        "0000010104",               // 00, too short for an SSCC
+        "0100000012",               // 01, too short for a GTIN
+        "010789123456789621X",      // a GTIN-like start whose check digit is wrong
+        "010789123456789599X",      // the rest is no identifier
+        "0000012345002",            // the number with the plant's code
+        "2100012345",               // a whole serial
+        "1000010104",               // a whole lot
+        "3103012345",               // a whole weight
+        "11261210",                 // a whole date
+        "010789123456789511261310", // a GTIN and an impossible date
+    };
+    for (const char* n : plantNumbers)
+        EXPECT_FALSE(Gs1Code::looksLikeGs1(QString::fromLatin1(n), today)) << n;
 }
 
 } // namespace

@@ -10,12 +10,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFocusEvent>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
 #include <QPainter>
 #include <QTableView>
 #include <QTest>
@@ -350,6 +355,52 @@ TEST_P(InquiryWindowTest, gs1ScansResolveByTheirSerial)
     }
 }
 
+// A hand scanner set up as a keyboard types the code key by key, the group separator as Ctrl+]
+// carrying "\x1d": the code field keeps it (shown as "¦") and the serial names the label, with
+// the symbology prefix or without it, raw or human-readable; a plant number that merely begins
+// like an identifier is looked up through the plant's layouts as before.
+TEST_P(InquiryWindowTest, gs1ScansTypedByAScannerKeepTheirSeparators)
+{
+    producedLabel(QStringLiteral("0000001234"));
+    producedLabel(QStringLiteral("0000005678"));
+    producedLabel(QStringLiteral("2100012345"));
+    // A scan as written here: spaces between the fields for the eye, "|" for the group separator.
+    auto keys = [](const char* written, QChar separator) {
+        return QString::fromLatin1(written).remove(u' ').replace(u'|', separator);
+    };
+    const struct
+    {
+        const char* name;
+        const char* scan;
+        const char* found;
+    } cases[] = {
+        {"raw with the prefix", "]C1 01 07891234567895 21 0000001234 | 3103 012345 11 261210", "0000001234"},
+        {"raw without the prefix", "01 07891234567895 21 0000001234 | 3103 012345", "0000001234"},
+        {"raw without the prefix, the serial last", "01 07891234567895 3103 012345 21 0000001234", "0000001234"},
+        {"human readable", "(01)07891234567895(21)0000001234", "0000001234"},
+        {"a plant number that begins like a serial", "2100012345", "2100012345"},
+    };
+    TF_ConsultaEtiqueta& f = show(QStringLiteral("0000005678"));
+    // Query mode shows the code read-only; the field is opened to the scanner here, as a window
+    // that reads codes would have it.
+    f.edtCodBar->setEnabled(true);
+    f.edtCodBar->setReadOnly(false);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        f.DadosEntrada = QStringLiteral("0000005678");
+        f.ProcessarLeitura();
+        ASSERT_EQ(f.label().value("NUMERO_CAIXA").toString(), QStringLiteral("0000005678"));
+        alerts.clear();
+        f.edtCodBar->clear();
+        typeScan(f.edtCodBar, keys(c.scan, QChar(0x1D)));
+        EXPECT_EQ(f.edtCodBar->text(), keys(c.scan, QChar(0x00A6))); // "¦" where the separator is
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);       // the scanner's Tab after the code
+        QApplication::sendEvent(f.edtCodBar, &out);
+        EXPECT_EQ(alerts, QStringList());
+        EXPECT_EQ(f.label().value("NUMERO_CAIXA").toString(), QString::fromLatin1(c.found));
+    }
+}
+
 // What a scanner sends for a GS1-128 symbol that libzint drew: a real decoder's reading, its
 // symbology identifier first and the group separators kept.
 QString scanOf(const QString& bracketed)
@@ -393,6 +444,109 @@ TEST_P(InquiryWindowTest, gs1SymbolsDrawnAndDecodedResolveToTheirLabel)
         EXPECT_TRUE(alerts.isEmpty()) << alerts.join('|').toStdString();
         EXPECT_EQ(f.label().value("NUMERO_CAIXA").toString(), QString::fromLatin1(c.shown));
     }
+}
+
+// A card's whole text, as the card shows it, is what a screen reader reads and what its tooltip
+// shows; the one-line heading stays the display text.
+TEST_P(InquiryWindowTest, eachCardsTextIsItsAccessibleTextAndTooltip)
+{
+    const qint64 id = producedLabel(QStringLiteral("0000001234"));
+    blockedAndReleased(id);
+    TF_ConsultaEtiqueta& f = show(QStringLiteral("0000001234"));
+    const HistoryCardModel& m = *f.cards();
+    ASSERT_EQ(m.rowCount(), 3);
+    QStringList texts, headings;
+    for (int r = 0; r < m.rowCount(); ++r) {
+        texts << m.index(r).data(Qt::AccessibleTextRole).toString();
+        headings << m.index(r).data(Qt::DisplayRole).toString();
+        EXPECT_EQ(m.index(r).data(Qt::ToolTipRole).toString(), texts.last());
+        EXPECT_EQ(texts.last(), m.card(r).text());
+    }
+    // What a screen reader is told of each card.
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(f.ctrlgrdOperacao);
+    ASSERT_TRUE(list && list->tableInterface());
+    for (int r = 0; r < m.rowCount(); ++r) {
+        QAccessibleInterface* cell = list->tableInterface()->cellAt(r, 0);
+        ASSERT_TRUE(cell) << r;
+        EXPECT_EQ(cell->text(QAccessible::Name), texts[r]);
+    }
+    EXPECT_EQ(headings, (QStringList{"3 03/03/2026 11:00:00 Produção Desbloqueada",
+                                     "2 02/03/2026 11:00:00 Produção Bloqueada", "1 02/03/2026 10:30:00 Produção"}));
+    EXPECT_EQ(texts[0], QStringLiteral("3 03/03/2026 11:00:00 Produção Desbloqueada\n"
+                                       "Usuário: QUALIDADE\n"
+                                       "Setor Responsável: 1 - Garantia da Qualidade\n"
+                                       "Motivo Desbloqueio: 2 - Liberado após reanálise"));
+    EXPECT_EQ(texts[1], QStringLiteral("2 02/03/2026 11:00:00 Produção Bloqueada\n"
+                                       "Usuário: QUALIDADE\n"
+                                       "Setor Responsável: 1 - Garantia da Qualidade\n"
+                                       "Motivo Bloqueio: 1 - Temperatura fora do padrão"));
+    EXPECT_TRUE(texts[2].startsWith(QStringLiteral("1 02/03/2026 10:30:00 Produção\nO.P.: 300")))
+        << texts[2].toStdString();
+    // The lines in the order the card shows them: LINHA_1 and LINHA_4 on the first row, then 2, 3, 5, 6.
+    HistoryCard card;
+    card.sequencia = 9;
+    card.data = QStringLiteral("01/01/2026");
+    card.operacao = QStringLiteral("Op");
+    card.linhas = {QStringLiteral("L1"), QStringLiteral("L2"), QStringLiteral("L3"), QStringLiteral("L4"), QString(),
+                   QStringLiteral("L6")};
+    EXPECT_EQ(card.text(), QStringLiteral("9 01/01/2026 Op\nL1\nL4\nL2\nL3\nL6"));
+}
+
+// Ctrl+C copies the current card's text; Ctrl+A then Ctrl+C every card, newest first; the
+// context menu's "Copiar" copies what is selected.
+TEST_P(InquiryWindowTest, cardsAreCopiedByKeysAndByTheContextMenu)
+{
+    const qint64 id = producedLabel(QStringLiteral("0000001234"));
+    blockedAndReleased(id);
+    TF_ConsultaEtiqueta& f = show(QStringLiteral("0000001234"));
+    const HistoryCardModel& m = *f.cards();
+    ASSERT_EQ(m.rowCount(), 3);
+    QStringList texts;
+    for (int r = 0; r < m.rowCount(); ++r)
+        texts << m.index(r).data(Qt::AccessibleTextRole).toString();
+    QListView* view = f.ctrlgrdOperacao;
+    QClipboard* clipboard = QApplication::clipboard();
+
+    clipboard->clear();
+    QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(clipboard->text(), texts[0]);
+    QTest::keyClick(view, Qt::Key_Down);
+    QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(clipboard->text(), texts[1]);
+    EXPECT_EQ(f.txtStatus->text(), QStringLiteral("Bloqueada")); // the status follows the current card
+    QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(clipboard->text(), texts.join(QStringLiteral("\n\n")));
+
+    // A click picks the oldest card; the context menu copies it.
+    view->scrollTo(m.index(2));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(m.index(2)).center());
+    ASSERT_EQ(view->currentIndex().row(), 2);
+    clipboard->clear();
+    QStringList offered;
+    QTimer answer;
+    answer.setInterval(10);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        answer.stop();
+        QAction* copiar = nullptr;
+        for (QAction* a : menu->actions()) {
+            offered << a->text();
+            if (a->text() == QLatin1String("Copiar"))
+                copiar = a;
+        }
+        if (copiar)
+            copiar->trigger();
+        menu->close();
+    });
+    answer.start();
+    const QPoint at = view->visualRect(m.index(2)).center();
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(view->viewport(), &menuEvent);
+    EXPECT_EQ(offered, (QStringList{"Copiar", "Selecionar Tudo"}));
+    EXPECT_EQ(clipboard->text(), texts[2]);
 }
 
 TEST_P(InquiryWindowTest, anInvalidCodeKeepsTheLabelAndAMissingBoxEmptiesTheWindow)

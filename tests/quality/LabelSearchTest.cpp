@@ -6,6 +6,8 @@
 #include <MaskedDateEdit.h>
 #include <TNumEdit.h>
 
+#include <QApplication>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -482,6 +484,54 @@ TEST_P(LabelSearch, gs1ScansInTheLabelFieldSearchWhatTheyName)
     EXPECT_EQ(messages,
               QStringList{QStringLiteral("Código GS1-128 inválido: dígito verificador do GTIN (01) incorreto.")});
     EXPECT_TRUE(w<QLineEdit>("edtEtiqueta")->text().isEmpty());
+}
+
+// A hand scanner set up as a keyboard types the code key by key and the group separator as
+// Ctrl+] carrying "\x1d"; the field keeps it (shown as "¦") and the search finds the label the
+// serial names, with the symbology prefix or without it, raw or human-readable. A plant label
+// number that merely begins like an identifier is still the plant's own.
+TEST_P(LabelSearch, gs1ScansTypedByAScannerKeepTheirSeparators)
+{
+    Label box;
+    box.numero = QStringLiteral("7890001");
+    const qint64 a = plant->label(box);
+    Label serialLike;
+    serialLike.numero = QStringLiteral("2100012345"); // parses whole as a serial, but is no GS1 scan
+    const qint64 b = plant->label(serialLike);
+    Label gtinLike;
+    gtinLike.numero = QStringLiteral("0100000012");
+    const qint64 c = plant->label(gtinLike);
+    form();
+    // A scan as written here: spaces between the fields for the eye, "|" for the group separator.
+    auto keys = [](const char* written, QChar separator) {
+        return QString::fromLatin1(written).remove(u' ').replace(u'|', separator);
+    };
+    const struct
+    {
+        const char* name;
+        const char* scan;
+        qint64 found;
+    } cases[] = {
+        {"raw with the prefix", "]C1 01 07891234567895 21 7890001 | 3103 012345 11 261210", a},
+        {"raw without the prefix", "01 07891234567895 21 7890001 | 3103 012345 11 261210", a},
+        {"raw without the prefix, the serial last", "01 07891234567895 3103 012345 21 7890001", a},
+        {"human readable", "(01)07891234567895(21)7890001(3103)012345", a},
+        {"a plant number that begins like a serial", "2100012345", b},
+        {"a plant number that begins like a GTIN", "0100000012", c},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        messages.clear();
+        click("B_LimparFiltro");
+        tick("ckbEtiqueta");
+        auto* edit = w<QLineEdit>("edtEtiqueta");
+        typeScan(edit, keys(k.scan, QChar(0x1D)));
+        EXPECT_EQ(edit->text(), keys(k.scan, QChar(0x00A6)));  // "¦" where the separator is
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason); // the scanner's Tab after the code
+        QApplication::sendEvent(edit, &out);
+        EXPECT_EQ(column("ID_LOTE_ENTRADA"), QStringList{QString::number(k.found)});
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+    }
 }
 
 TEST_P(LabelSearch, palletInTheLabelFieldListsThePalletThenClearsIt)

@@ -8,9 +8,9 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QTableView>
-#include <QTest>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QTest>
 #include <QTimer>
 
 #include <memory>
@@ -88,4 +88,16 @@ void filterByHeader(ui::DataGrid* grid, const QString& field, const QString& val
     if (!values || values == menu || !highlight(values, value))
         return;
     QTest::keyClick(values, Qt::Key_Return);
+
+void typeScan(QWidget* target, const QString& scan)
+{
+    const QChar separator(0x1D);
+    const QStringList runs = scan.split(separator);
+    for (qsizetype i = 0; i < runs.size(); ++i) {
+        if (i > 0) {
+            QTest::sendKeyEvent(QTest::Press, target, Qt::Key_BracketRight, QString(separator), Qt::ControlModifier);
+            QTest::sendKeyEvent(QTest::Release, target, Qt::Key_BracketRight, QString(separator), Qt::ControlModifier);
+        }
+        QTest::keyClicks(target, runs[i]);
+    }
 }

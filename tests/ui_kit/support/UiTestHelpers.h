@@ -22,6 +22,10 @@ void toggleTick(ui::DataGrid* grid, int shownRow);
 // Narrows a grid to the rows whose `field` shows `value`, as a user does: a right click on the
 // column's header opens its menu, then the keyboard goes to "Filtrar" and to the value.
 void filterByHeader(ui::DataGrid* grid, const QString& field, const QString& value);
+// Types a scan into a widget key by key, as a hand scanner set up as a keyboard does: each
+// printable character as its key, each group separator (ASCII 29) as Ctrl+] carrying the text
+// "\x1d".
+void typeScan(QWidget* target, const QString& scan);
 
 template <typename T>
 T* child(QWidget* parent, const char* name)

@@ -88,6 +88,7 @@ void filterByHeader(ui::DataGrid* grid, const QString& field, const QString& val
     if (!values || values == menu || !highlight(values, value))
         return;
     QTest::keyClick(values, Qt::Key_Return);
+}
 
 void typeScan(QWidget* target, const QString& scan)
 {

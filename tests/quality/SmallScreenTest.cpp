@@ -196,7 +196,12 @@ TEST_P(SmallScreenTest, everyWindowFitsAndScrollsBelowItsMinimum)
             .toLongLong();
     ASSERT_FALSE(warehouse.isEmpty());
     plant_->scalar(QStringLiteral("SELECT QUARN.PKG_QUARN.SET_EMPRESA(1) FROM DUAL")); // the session's company
-    const QString label = scalar("SELECT MAX(NUMERO_CAIXA) FROM QUARN_PCP.LOTE_ENTRADA").toString();
+    // A label of the session's company: another company's number carries its plant code, which the
+    // session company's code layout does not read.
+    const QString label = scalar("SELECT MIN(LE.NUMERO_CAIXA) FROM QUARN_PCP.LOTE_ENTRADA LE"
+                                 " JOIN QUARN_MAT.ALMOXARIFADO A ON A.CODIGO_ALMOXARIFADO = LE.CODIGO_ALMOXARIFADO"
+                                 " WHERE A.CODIGO_EMPRESA = 1")
+                              .toString();
     for (const char* sql : {"DELETE FROM QUARN_VEN.PARAMETROS WHERE CODIGO_EMPRESA = 1",
                             "INSERT INTO QUARN_VEN.PARAMETROS (CODIGO_EMPRESA, ATIVA_BLOQUEIO_DEVOLUCAO) VALUES (1, 1)"}) {
         engine::Query returnsOn(plant_->db()); // the "Devoluções" page shows

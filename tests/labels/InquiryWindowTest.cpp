@@ -722,11 +722,14 @@ TEST_P(InquiryWindowTest, theWorkbenchOpensTheInquiryForTheCurrentLabel)
     grid->setCurrentListRow(1);
     const QString second = grid->currentValue(QStringLiteral("NUMERO_CAIXA")).toString();
     whenModalShown(record);
-    consulta->click();
-    grid->setCurrentListRow(0);
+    QTest::mouseClick(consulta, Qt::LeftButton);
+    // A person's double click: a click that makes the row current, then the double click.
+    QTableView* view = grid->view();
+    const QPoint cell = view->visualRect(view->model()->index(0, 1)).center();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell);
     const QString first = grid->currentValue(QStringLiteral("NUMERO_CAIXA")).toString();
     whenModalShown(record);
-    emit grid->view()->doubleClicked(grid->view()->model()->index(0, 1));
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, cell);
     EXPECT_EQ(opened, (QStringList{second, first}));
     EXPECT_TRUE(alerts.isEmpty());
 }

@@ -1,7 +1,7 @@
 // The selection totals kept tick by tick equal the totals counted over every shown row, under each
 // of the three rules, through a random walk of single ticks, mass changes, sorts and filters on a
 // list whose ids repeat in runs (the rule that counts a run of one id once).
-#include "../ui_kit/GridFixtures.h"
+#include "../../ui_kit/GridFixtures.h"
 
 #include <GridModel.h>
 #include <GridSelection.h>

@@ -4,6 +4,7 @@
 #include "LabelGrid.h"
 #include "WorkbenchWidgets.h"
 
+#include <BlockCodeCheck.h>
 #include <BlockCodes.h>
 #include <RecordRelease.h>
 #include <ReleaseRights.h>
@@ -341,51 +342,34 @@ void BlockDetailBase::Edt_MotivoBloqueioKeyDown(int key)
         btnMotivoBloqueio->click();
 }
 
-void BlockDetailBase::refuseCode(TNumEdit* edit, QLabel* description, const QString& text)
+void BlockDetailBase::checkCode(TNumEdit* edit, QLabel* description, blockcodes::CodeKind kind)
 {
-    ui::warning(text, this);
-    description->clear();
-    if (edit->isVisible() && edit->isEnabled())
-        edit->setFocus();
-    throw ui::Abort();
+    const blockcodes::CodeRule rule{.kind = kind,
+                                    .reasonType = blockcodes::reasonTypeOf(V_TipoOperacao),
+                                    .wording = blockcodes::Wording::NamedForRelease};
+    const blockcodes::CheckedCode checked = blockcodes::check(rule, codeOf(edit));
+    if (!checked.given) {
+        description->clear();
+        return;
+    }
+    if (!checked.refusal.isEmpty()) {
+        ui::warning(checked.refusal, this);
+        description->clear();
+        if (edit->isVisible() && edit->isEnabled())
+            edit->setFocus();
+        throw ui::Abort();
+    }
+    description->setText(checked.row.descricao);
 }
 
 void BlockDetailBase::Edt_SetorResponsavelExit()
 {
-    const qint64 code = codeOf(Edt_SetorResponsavel);
-    if (code == 0) {
-        Lbl_SetorResponsavel->clear();
-        return;
-    }
-    const blockcodes::CodeRow row = blockcodes::sector(code);
-    if (!row.found)
-        refuseCode(Edt_SetorResponsavel, Lbl_SetorResponsavel,
-                   QStringLiteral("Setor Responsável inválido ou não cadastrado."));
-    if (!row.ativo)
-        refuseCode(Edt_SetorResponsavel, Lbl_SetorResponsavel,
-                   QStringLiteral("Setor Responsável ") + row.descricao + QStringLiteral(" inativo no sistema."));
-    Lbl_SetorResponsavel->setText(row.descricao);
+    checkCode(Edt_SetorResponsavel, Lbl_SetorResponsavel, blockcodes::CodeKind::Sector);
 }
 
 void BlockDetailBase::Edt_MotivoBloqueioExit()
 {
-    const qint64 code = codeOf(Edt_MotivoBloqueio);
-    if (code == 0) {
-        Lbl_MotivoBloqueio->clear();
-        return;
-    }
-    const blockcodes::CodeRow row = blockcodes::reason(code);
-    if (!row.found)
-        refuseCode(Edt_MotivoBloqueio, Lbl_MotivoBloqueio,
-                   QStringLiteral("Motivo Desbloqueio inválido ou não cadastrado."));
-    if (!row.ativo)
-        refuseCode(Edt_MotivoBloqueio, Lbl_MotivoBloqueio,
-                   QStringLiteral("Motivo Desbloqueio ") + row.descricao + QStringLiteral(" inativo no sistema."));
-    if (row.tipo != V_TipoOperacao)
-        refuseCode(Edt_MotivoBloqueio, Lbl_MotivoBloqueio,
-                   QStringLiteral("Motivo Bloqueio ") + row.descricao +
-                       QStringLiteral(" não é do tipo de Desbloqueio."));
-    Lbl_MotivoBloqueio->setText(row.descricao);
+    checkCode(Edt_MotivoBloqueio, Lbl_MotivoBloqueio, blockcodes::CodeKind::Reason);
 }
 
 void BlockDetailBase::pickCode(TNumEdit* edit, const QString& sql)

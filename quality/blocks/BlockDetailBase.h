@@ -20,6 +20,10 @@ class QVBoxLayout;
 class TNumEdit;
 struct RecordReleaseRequest;
 
+namespace blockcodes {
+enum class CodeKind;
+}
+
 namespace engine {
 class Database;
 }
@@ -137,8 +141,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // A warning, the description cleared and the focus back on the field; then the silent abort.
-    [[noreturn]] void refuseCode(TNumEdit* edit, QLabel* description, const QString& text);
+    // Shows the code's description; a refused code warns, clears it, takes the focus back to the
+    // field and aborts.
+    void checkCode(TNumEdit* edit, QLabel* description, blockcodes::CodeKind kind);
     void pickCode(TNumEdit* edit, const QString& sql);
     void postRecord();
     void openLabels();

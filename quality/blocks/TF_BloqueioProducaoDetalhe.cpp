@@ -2,6 +2,7 @@
 
 #include "BlockDialogParts.h"
 #include "WorkbenchWidgets.h"
+#include <BlockCodeCheck.h>
 #include <BlockCodes.h>
 #include <BlockWrite.h>
 #include <ReleaseRights.h>
@@ -10,7 +11,6 @@
 #include <DbError.h>
 #include <EventGuard.h>
 #include <Messages.h>
-#include <Query.h>
 #include <StandardIcon.h>
 #include <TF_PesquisaGlobal5.h>
 #include <TNumEdit.h>
@@ -223,27 +223,22 @@ bool TF_BloqueioProducaoDetalhe::ValidarCodigo(const QString& field)
     if (!ok)
         code = qint64(edit->value());
 
-    engine::Query q;
-    if (field == QLatin1String("SetorResponsavel")) {
-        q.setSql(QStringLiteral("SELECT DESCRICAO, ID_SETOR_INDUSTRIA SEQUENCIAL FROM QUARN_PCP.SETOR_INDUSTRIA"
-                                " WHERE ATIVO = 1 AND CODIGO_SETOR = :CHAVE"));
-    } else {
-        q.setSql(QStringLiteral("SELECT DESCRICAO, ID_MOTIVO_BLOQUEIO SEQUENCIAL FROM QUARN_PCP.MOTIVO_BLOQUEIO"
-                                " WHERE ATIVO = 1 AND TIPO = :TIPO AND CODIGO_MOTIVO_BLOQUEIO = :CHAVE"));
-        q.setParam(QStringLiteral("TIPO"), reasonType());
-    }
-    q.setParam(QStringLiteral("CHAVE"), code);
-    q.open();
-    if (q.eof()) {
+    // The text has told whether a code was given: a typed "00" is looked up.
+    const blockcodes::CodeKind kind =
+        field == QLatin1String("SetorResponsavel") ? blockcodes::CodeKind::Sector : blockcodes::CodeKind::Reason;
+    const blockcodes::CodeRule rule{.kind = kind,
+                                    .reasonType = blockcodes::reasonTypeOf(reasonType()),
+                                    .zeroIsNoCode = false,
+                                    .wording = blockcodes::Wording::FieldNotLocated};
+    const blockcodes::CheckedCode checked = blockcodes::check(rule, code);
+    if (!checked.accepted()) {
         description->clear();
         edit->setProperty(tagProperty, qint64(0));
-        ui::warning(QStringLiteral("ATENÇÃO! ") + field + QStringLiteral(" não localizada") +
-                        QStringLiteral(".Por favor verifique."),
-                    this);
+        ui::warning(checked.refusal, this);
         throw ui::Abort();
     }
-    description->setText(q.field(QStringLiteral("DESCRICAO")).toString());
-    edit->setProperty(tagProperty, q.field(QStringLiteral("SEQUENCIAL")).toLongLong());
+    description->setText(checked.row.descricao);
+    edit->setProperty(tagProperty, checked.row.id);
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "GridColumns.h"
 #include "WorkbenchWidgets.h"
 
+#include <BlockCodeCheck.h>
 #include <BlockCodes.h>
 #include <ReleaseRightRows.h>
 #include <ReleaseRights.h>
@@ -226,35 +227,44 @@ void TF_PermissaoDesbloqueio::pick(CodeField* field, const QString& sql)
         field->setValue(chosen.toLongLong(), true);
 }
 
+namespace {
+
+// A right may name a retired code: the records blocked under it still need releasing.
+blockcodes::CheckedCode checkForRight(blockcodes::CodeKind kind, qint64 code)
+{
+    return blockcodes::check({.kind = kind, .inactivePasses = true, .wording = blockcodes::Wording::RightNotLocated},
+                             code);
+}
+
+} // namespace
+
 void TF_PermissaoDesbloqueio::motivoExit()
 {
-    const qint64 code = motivo->value();
     motivo->description()->clear();
-    if (code == 0)
+    const blockcodes::CheckedCode checked = checkForRight(blockcodes::CodeKind::Reason, motivo->value());
+    if (!checked.given)
         return;
-    const blockcodes::CodeRow row = blockcodes::reason(code);
-    if (!row.found || row.tipo != QLatin1String("B")) {
-        ui::warning(QStringLiteral("ATENÇÃO! Motivo de Bloqueio não localizado. Por favor verifique."), this);
+    if (!checked.refusal.isEmpty()) {
+        ui::warning(checked.refusal, this);
         motivo->edit()->setFocus();
         throw ui::Abort();
     }
-    motivo->description()->setText(row.descricao);
+    motivo->description()->setText(checked.row.descricao);
 }
 
 void TF_PermissaoDesbloqueio::setorExit()
 {
-    const qint64 code = setor->value();
     setor->showEmpty();
-    if (code == 0)
+    const blockcodes::CheckedCode checked = checkForRight(blockcodes::CodeKind::Sector, setor->value());
+    if (!checked.given)
         return;
-    const blockcodes::CodeRow row = blockcodes::sector(code);
-    if (!row.found) {
+    if (!checked.refusal.isEmpty()) {
         setor->description()->clear();
-        ui::warning(QStringLiteral("ATENÇÃO! Setor não localizado. Por favor verifique."), this);
+        ui::warning(checked.refusal, this);
         setor->edit()->setFocus();
         throw ui::Abort();
     }
-    setor->description()->setText(row.descricao);
+    setor->description()->setText(checked.row.descricao);
 }
 
 void TF_PermissaoDesbloqueio::B_GravaClick()

@@ -9,6 +9,8 @@
 #include "TF_BloqueioProducaoDetalheDocumento.h"
 #include "WorkbenchWidgets.h"
 
+#include <BlockCodeCheck.h>
+#include <BlockCodes.h>
 #include <Database.h>
 #include <DatabaseRoutines.h>
 #include <DataGrid.h>
@@ -334,59 +336,42 @@ void DocumentsPage::Edt_DocumentoExit()
         shell_.searchAgain();
 }
 
-void DocumentsPage::checkCode(CodeField* field, const QString& table, const QString& keyColumn, const QString& name,
-                              bool reason)
+void DocumentsPage::checkCode(CodeField* field, blockcodes::CodeKind kind)
 {
     if (shell_.refocusing())
         return;
-    const qint64 code = field->value();
-    if (code == 0) {
+    // The list holds blocks: a release reason would match none of them.
+    const blockcodes::CheckedCode checked =
+        blockcodes::check({.kind = kind, .wording = blockcodes::Wording::NamedForBlock}, field->value());
+    if (!checked.given) {
         field->showEmpty();
         return;
     }
-    engine::Query q;
-    q.setSql(QStringLiteral("SELECT DESCRICAO, NVL(ATIVO, 0) AS ATIVO") +
-             (reason ? QStringLiteral(", TIPO") : QString()) + QStringLiteral(" FROM ") + table +
-             QStringLiteral(" WHERE ") + keyColumn + QStringLiteral(" = :CODIGO"));
-    q.setParam(QStringLiteral("CODIGO"), code);
-    q.open();
-    QString refusal;
-    if (q.eof())
-        refusal = name + QStringLiteral(" inválido ou não cadastrado.");
-    else if (q.field(QStringLiteral("ATIVO")).toInt() == 0)
-        refusal = name + u' ' + q.field(QStringLiteral("DESCRICAO")).toString() + QStringLiteral(" inativo no sistema.");
-    else if (reason && q.field(QStringLiteral("TIPO")).toString() != QLatin1String("B"))
-        refusal = name + u' ' + q.field(QStringLiteral("DESCRICAO")).toString() +
-                  QStringLiteral(" não é do tipo de Bloqueio.");
-    if (!refusal.isEmpty()) {
-        ui::warning(refusal, this);
+    if (!checked.refusal.isEmpty()) {
+        ui::warning(checked.refusal, this);
         field->description()->clear();
         if (field->edit()->isEnabled())
             shell_.focusBack(field->edit());
         throw ui::Abort();
     }
-    field->description()->setText(q.field(QStringLiteral("DESCRICAO")).toString());
+    field->description()->setText(checked.row.descricao);
 }
 
 void DocumentsPage::edtSetorResponsavelExit()
 {
-    checkCode(setor, QStringLiteral("QUARN_PCP.SETOR_INDUSTRIA"), QStringLiteral("CODIGO_SETOR"),
-              QStringLiteral("Setor Responsável"), false);
+    checkCode(setor, blockcodes::CodeKind::Sector);
 }
 
 void DocumentsPage::edtMotivoBloqueioExit()
 {
-    checkCode(motivo, QStringLiteral("QUARN_PCP.MOTIVO_BLOQUEIO"), QStringLiteral("CODIGO_MOTIVO_BLOQUEIO"),
-              QStringLiteral("Motivo Bloqueio"), true);
+    checkCode(motivo, blockcodes::CodeKind::Reason);
 }
 
 void DocumentsPage::btnSetorResponsavelClick()
 {
     edtSetorResponsavel->setFocus();
-    const QVariant v = TF_PesquisaGlobal5::instance()->Open(
-        QStringLiteral("SELECT CODIGO_SETOR AS \"Código\", DESCRICAO AS \"Descrição\""
-                       " FROM QUARN_PCP.SETOR_INDUSTRIA WHERE ATIVO = 1 ORDER BY CODIGO_SETOR"),
-        1, 2, 3, pgStyle::pgWordSearch, QString());
+    const QVariant v =
+        TF_PesquisaGlobal5::instance()->Open(blockcodes::sectorLookupSql(), 1, 2, 3, pgStyle::pgWordSearch, QString());
     if (!v.isNull())
         setor->setValue(v.toLongLong(), true);
 }
@@ -394,11 +379,8 @@ void DocumentsPage::btnSetorResponsavelClick()
 void DocumentsPage::btnMotivoBloqueioClick()
 {
     edtMotivoBloqueio->setFocus();
-    const QVariant v = TF_PesquisaGlobal5::instance()->Open(
-        QStringLiteral("SELECT CODIGO_MOTIVO_BLOQUEIO AS \"Código\", DESCRICAO AS \"Descrição\""
-                       " FROM QUARN_PCP.MOTIVO_BLOQUEIO WHERE ATIVO = 1 AND TIPO = 'B'"
-                       " ORDER BY CODIGO_MOTIVO_BLOQUEIO"),
-        1, 2, 3, pgStyle::pgWordSearch, QString());
+    const QVariant v = TF_PesquisaGlobal5::instance()->Open(blockcodes::reasonLookupSql(QStringLiteral("B")), 1, 2, 3,
+                                                            pgStyle::pgWordSearch, QString());
     if (!v.isNull())
         motivo->setValue(v.toLongLong(), true);
 }

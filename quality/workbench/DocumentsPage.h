@@ -17,6 +17,10 @@ class QToolButton;
 class SelectionBar;
 class TNumEdit;
 
+namespace blockcodes {
+enum class CodeKind;
+}
+
 // "Documentos Bloqueados": the open block records of the company by block date, sector, reason
 // and document number, one row per record with the count and weight of its labels. Ticked
 // records go to IN-list key 9 for the toolbar's release; one record opens in its detail.
@@ -88,8 +92,7 @@ protected:
 
 private:
     // Refuses an inactive or unknown code (and a reason not of type "B") with its warning.
-    void checkCode(CodeField* field, const QString& table, const QString& keyColumn, const QString& name,
-                   bool reason);
+    void checkCode(CodeField* field, blockcodes::CodeKind kind);
 
     WorkbenchShell& shell_;
 };

@@ -247,17 +247,8 @@ void DocumentsPage::Qr_Bloqueio_Lote_EntradaBeforeOpen()
     }
     documentsearch::Request r;
     if (dataBloqueio->isChecked()) {
-        const QDate from = Edt_DataBloqueioInicio->date(), to = Edt_DataBloqueioFinal->date();
-        if (!from.isValid())
-            refuse(QStringLiteral("ATENÇÃO! É necessário informar a Data Bloqueio Inicial. Por favor verifique."),
-                   Edt_DataBloqueioInicio);
-        if (!to.isValid())
-            refuse(QStringLiteral("ATENÇÃO! É necessário informar a Data Bloqueio Final. Por favor verifique."),
-                   Edt_DataBloqueioFinal);
-        if (from > to)
-            refuse(QStringLiteral("ATENÇÃO! A Data Bloqueio Final deverá ser maior ou igual a Data Bloqueio Inicial. "
-                                  "Por favor verifique."),
-                   Edt_DataBloqueioFinal);
+        if (const auto refusal = dataBloqueio->refusal(QStringLiteral("Data Bloqueio")))
+            refuse(refusal->text, refusal->edit);
         r.dataBloqueio = dataBloqueio->range();
     }
     r.empresa = shell_.codigoEmpresa();

@@ -253,17 +253,9 @@ void ReturnsPage::Qr_Bloqueio_DevolucaoBeforeOpen()
     }
     returnsearch::Request r;
     if (periodo->isChecked()) {
-        const QDate from = Edt_PeriodoInicio->date(), to = Edt_PeriodoFinal->date();
-        if (!from.isValid())
-            refuse(QStringLiteral("ATENÇÃO! É necessário informar a Data Bloqueio Inicial. Por favor verifique."),
-                   Edt_PeriodoInicio);
-        if (!to.isValid())
-            refuse(QStringLiteral("ATENÇÃO! É necessário informar a Data Bloqueio Final. Por favor verifique."),
-                   Edt_PeriodoFinal);
-        if (from > to)
-            refuse(QStringLiteral("ATENÇÃO! A Data Bloqueio Final deverá ser maior ou igual a Data Bloqueio Inicial. "
-                                  "Por favor verifique."),
-                   Edt_PeriodoFinal);
+        // The returns' period is named by the block date it filters.
+        if (const auto refusal = periodo->refusal(QStringLiteral("Data Bloqueio")))
+            refuse(refusal->text, refusal->edit);
         r.periodo = periodo->range();
     }
     r.empresa = shell_.codigoEmpresa();

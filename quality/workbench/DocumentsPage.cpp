@@ -201,8 +201,10 @@ DocumentsPage::DocumentsPage(WorkbenchShell& shell, QWidget* parent) : Workbench
     connect(Grid_DocumentosBloqueados, &ui::DataGrid::shownRowsChanged, this,
             [this] { ui::guarded([&] { updateTotals(); }); });
     connect(Grid_DocumentosBloqueados, &ui::DataGrid::tickChanged, this, [this](int row, bool ticked) {
-        ui::guarded(
-            [&] { selectionBar->showTotals(tickedTotals_.tick(*Grid_DocumentosBloqueados->model(), row, ticked)); });
+        ui::guarded([&] {
+            tickedTotals_.tick(*Grid_DocumentosBloqueados->model(), row, ticked);
+            emit rowTicked();
+        });
     });
 }
 
@@ -422,7 +424,7 @@ void DocumentsPage::showOnly(const documentsearch::Request& filter)
 
 void DocumentsPage::updateTotals()
 {
-    selectionBar->showTotals(tickedTotals_.recount(*Grid_DocumentosBloqueados->model()));
+    selectionBar->showTotals(tickedTotals_.current(*Grid_DocumentosBloqueados->model()));
 }
 
 void DocumentsPage::MarcarDocumentos(int modo)

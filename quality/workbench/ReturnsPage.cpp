@@ -208,7 +208,10 @@ ReturnsPage::ReturnsPage(WorkbenchShell& shell, QWidget* parent) : WorkbenchPage
             slot([](ReturnsPage* p) { p->Spb_DetalhesDevolucaoBloqueioClick(); }));
     connect(Grid_Devolucao, &ui::DataGrid::shownRowsChanged, this, [this] { ui::guarded([&] { updateTotals(); }); });
     connect(Grid_Devolucao, &ui::DataGrid::tickChanged, this, [this](int row, bool ticked) {
-        ui::guarded([&] { selectionBar->showTotals(tickedTotals_.tick(*Grid_Devolucao->model(), row, ticked)); });
+        ui::guarded([&] {
+            tickedTotals_.tick(*Grid_Devolucao->model(), row, ticked);
+            emit rowTicked();
+        });
     });
 }
 
@@ -432,7 +435,7 @@ void ReturnsPage::clearFilters()
 
 void ReturnsPage::updateTotals()
 {
-    selectionBar->showTotals(tickedTotals_.recount(*Grid_Devolucao->model()));
+    selectionBar->showTotals(tickedTotals_.current(*Grid_Devolucao->model()));
 }
 
 void ReturnsPage::MarcarDevolucoes(int modo)

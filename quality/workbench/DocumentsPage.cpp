@@ -9,10 +9,8 @@
 #include "TF_BloqueioProducaoDetalheDocumento.h"
 #include "WorkbenchWidgets.h"
 
-#include <Database.h>
 #include <DatabaseRoutines.h>
 #include <DataGrid.h>
-#include <DbError.h>
 #include <DocumentSearch.h>
 #include <EventGuard.h>
 #include <GridSelection.h>
@@ -26,11 +24,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPrinter>
 #include <QStyle>
 #include <QTableView>
 #include <QToolButton>

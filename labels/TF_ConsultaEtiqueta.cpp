@@ -12,11 +12,11 @@
 #include <Gs1Code.h>
 #include <LabelInquirySql.h>
 #include <ScanField.h>
+#include <SessionDatabase.h>
 #include <TF_ImpressaoEtiquetasMensagem.h>
 #include <TypedText.h>
 
 #include <Database.h>
-#include <DbError.h>
 #include <StandardIcon.h>
 
 #include <QAction>
@@ -351,10 +351,7 @@ void TF_ConsultaEtiqueta::edtCodBarExit()
 
 BarcodeField TF_ConsultaEtiqueta::AbrirParametroCodigoBarras(const QString& coluna, int tamanho)
 {
-    engine::Database* db = engine::Database::find(QStringLiteral("Data_Base"));
-    if (!db)
-        throw engine::DbError(QStringLiteral("Database alias Data_Base not found"));
-    return BarcodeLayouts(*db).field(coluna, tamanho);
+    return BarcodeLayouts(sessionDatabase()).field(coluna, tamanho);
 }
 
 void TF_ConsultaEtiqueta::ProcessarLeitura()
@@ -364,9 +361,7 @@ void TF_ConsultaEtiqueta::ProcessarLeitura()
         return;
     }
     ui::requireTypedText(edtCodBar, DadosEntrada, QStringLiteral("Código de Barras"), 0, this);
-    engine::Database* db = engine::Database::find(QStringLiteral("Data_Base"));
-    if (!db)
-        throw engine::DbError(QStringLiteral("Database alias Data_Base not found"));
+    engine::Database& db = sessionDatabase();
     if (Gs1Code::looksLikeGs1(DadosEntrada)) {
         // A GS1-128 box label names the plant's number in its serial (21); the plant's own layouts
         // are for its own codes.
@@ -375,8 +370,9 @@ void TF_ConsultaEtiqueta::ProcessarLeitura()
             return; // the label on display stays
         numero_caixa = *numero;
     } else {
-        const BarcodeLayouts::Extraction found =
-            BarcodeLayouts(*db).labelNumber(DadosEntrada.trimmed(), ObterEmpresaAtual());
+        const BarcodeLayouts::Extraction found = BarcodeLayouts(db).labelNumber(
+            DadosEntrada.trimmed(), ObterEmpresaAtual(),
+            [this](const QString& coluna, int tamanho) { return AbrirParametroCodigoBarras(coluna, tamanho); });
         numero_caixa = found.numeroCaixa;
         if (!found.valid) {
             alert(QStringLiteral("Código de barra inválido !"));

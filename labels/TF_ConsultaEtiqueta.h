@@ -47,6 +47,8 @@ public:
     void edtCodBarExit();
     // Resolves DadosEntrada into a label through the barcode layouts and looks it up.
     void ProcessarLeitura();
+    // The field `coluna` (any field when empty) of the layout for codes of `tamanho` characters;
+    // ProcessarLeitura opens the label number's and the plant code's through it.
     BarcodeField AbrirParametroCodigoBarras(const QString& coluna, int tamanho);
     void btnLocalizarClick();
     void B_DetalhesEtiquetaClick();
@@ -55,7 +57,6 @@ public:
 
     // The label on display (fields by upper-case name); empty when the lookup found none.
     const QVariantMap& label() const { return label_; }
-    bool labelOpen() const { return labelOpen_; }
     HistoryCardModel* cards() const { return cards_; }
     TF_ImpressaoEtiquetasMensagem* alerta() const { return alerta_; }
 

@@ -61,7 +61,6 @@ public:
     const QVector<GridColumn>& columns() const { return columns_; }
     GridColumn& column(int column) { return columns_[column]; }
     int columnOf(const QString& field) const; // -1 when missing
-    void setTickField(const QString& field) { tickField_ = field.toUpper(); }
     int tickColumn() const { return tickColumn_; }
 
     // Takes every remaining row of an open query (opening it when closed).
@@ -79,7 +78,6 @@ public:
     void appendChunk(RowChunk&& chunk);
     void finishLoad(quint64 token);
     bool isLoading() const { return loading_; }
-    quint64 loadToken() const { return token_; }
     // The grid's fields for a RowLayout: empty when the result defines them.
     QStringList layoutFields() const;
     const QString& tickField() const { return tickField_; }

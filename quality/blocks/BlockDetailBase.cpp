@@ -11,13 +11,14 @@
 
 #include <Database.h>
 #include <DataGrid.h>
-#include <DbError.h>
 #include <EventGuard.h>
 #include <Messages.h>
+#include <SessionDatabase.h>
 #include <StandardIcon.h>
 #include <TF_PesquisaGlobal5.h>
 #include <TNumEdit.h>
 #include <TypedText.h>
+#include <WriteFailure.h>
 
 #include <QAction>
 #include <QFrame>
@@ -422,19 +423,11 @@ void BlockDetailBase::checkReleaseFields(const ReleaseTexts& texts)
 void BlockDetailBase::checkReleaseRight()
 {
     const QString refusal = ReleaseRights::checkRecord(
-        dataBase(), Qr_HistBloqueioLoteEntrada.param(QStringLiteral("id_bloqueio_lote_entrada")).toLongLong());
+        sessionDatabase(), Qr_HistBloqueioLoteEntrada.param(QStringLiteral("id_bloqueio_lote_entrada")).toLongLong());
     if (refusal.isEmpty())
         return;
     ui::warning(refusal, this);
     throw ui::Abort();
-}
-
-engine::Database& BlockDetailBase::dataBase()
-{
-    engine::Database* db = engine::Database::find(QStringLiteral("Data_Base"));
-    if (!db)
-        throw engine::DbError(QStringLiteral("Database alias Data_Base not found"));
-    return *db;
 }
 
 void BlockDetailBase::release(const ReleaseWrite& write)
@@ -449,16 +442,10 @@ void BlockDetailBase::release(const ReleaseWrite& write)
         request.parecerDesbloqueio = record_.value(QStringLiteral("PARECER_DESBLOQUEIO")).toString();
         request.idBloqueioLoteEntrada =
             Qr_HistBloqueioLoteEntrada.param(QStringLiteral("id_bloqueio_lote_entrada")).toLongLong();
-        write(dataBase(), request);
+        write(sessionDatabase(), request);
     } catch (const std::exception& e) {
-        if (const auto* db = dynamic_cast<const engine::DbError*>(&e); db && db->connectionLost()) {
-            // Nothing was written; the error dialog says why in the user's words.
-            done(QDialog::Rejected);
-            throw;
-        }
-        ui::error(QStringLiteral("Falha ao gravar dados do Bloqueio!") + QStringLiteral("\r\n") + ui::errorText(e),
-                  this);
-        done(QDialog::Rejected);
+        reportWriteFailure(e, QStringLiteral("Falha ao gravar dados do Bloqueio!"), this,
+                           [this] { done(QDialog::Rejected); });
         return;
     }
     done(QDialog::Accepted);

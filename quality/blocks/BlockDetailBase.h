@@ -133,9 +133,6 @@ protected:
     using ReleaseWrite = std::function<void(engine::Database&, const RecordReleaseRequest&)>;
     void release(const ReleaseWrite& write);
 
-    // The module's connection; throws when the alias is missing.
-    static engine::Database& dataBase();
-
     void FormShow();
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -3,9 +3,9 @@
 #include "BarcodePainter.h"
 
 #include <Database.h>
-#include <DbError.h>
 #include <PrinterChoice.h>
 #include <Query.h>
+#include <SessionDatabase.h>
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -156,10 +156,7 @@ int HoldTag::print(QPagedPaintDevice& device, const QList<HoldTagData>& tags)
 
 void HoldTag::printRecords(QWidget* owner, const QList<qint64>& records)
 {
-    engine::Database* db = engine::Database::find(QStringLiteral("Data_Base"));
-    if (!db)
-        throw engine::DbError(QStringLiteral("Database alias Data_Base not found"));
-    const QList<HoldTagData> tags = read(*db, records);
+    const QList<HoldTagData> tags = read(sessionDatabase(), records);
     if (tags.isEmpty())
         return;
     std::unique_ptr<QPrinter> printer = PrinterChoice::choose(owner);

@@ -8,13 +8,14 @@
 #include <ReleaseRights.h>
 
 #include <Database.h>
-#include <DbError.h>
 #include <EventGuard.h>
 #include <Messages.h>
+#include <SessionDatabase.h>
 #include <StandardIcon.h>
 #include <TF_PesquisaGlobal5.h>
 #include <TNumEdit.h>
 #include <TypedText.h>
+#include <WriteFailure.h>
 
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -270,17 +271,9 @@ bool TF_BloqueioProducaoDetalhe::ValidarOperacao()
     return true;
 }
 
-engine::Database& TF_BloqueioProducaoDetalhe::dataBase()
-{
-    engine::Database* db = engine::Database::find(QStringLiteral("Data_Base"));
-    if (!db)
-        throw engine::DbError(QStringLiteral("Database alias Data_Base not found"));
-    return *db;
-}
-
 void TF_BloqueioProducaoDetalhe::ConferirPermissaoDesbloqueio()
 {
-    engine::Database& db = dataBase();
+    engine::Database& db = sessionDatabase();
     const QString refusal =
         V_TipoOperacaoDocumento == 1 ? ReleaseRights::checkRecords(db, 9) : ReleaseRights::checkLabels(db, 1);
     if (refusal.isEmpty())
@@ -304,24 +297,17 @@ void TF_BloqueioProducaoDetalhe::B_BloquearClick()
     try {
         if (tipoOperacao == QLatin1String("D"))
             ConferirPermissaoDesbloqueio();
-        if (BlockWrite::run(dataBase(), request) == 0 && tipoOperacao == QLatin1String("B"))
+        if (BlockWrite::run(sessionDatabase(), request) == 0 && tipoOperacao == QLatin1String("B"))
             ui::warning(QStringLiteral("Nenhuma etiqueta foi bloqueada: as etiquetas selecionadas já foram bloqueadas "
                                        "por outro usuário."),
                         this);
     } catch (const ui::Abort&) {
         throw; // refused with a warning; the dialog stays open
     } catch (const std::exception& e) {
-        if (const auto* db = dynamic_cast<const engine::DbError*>(&e); db && db->connectionLost()) {
-            // Nothing was written; the error dialog says why in the user's words.
-            done(QDialog::Rejected);
-            throw;
-        }
         const QString verb =
             tipoOperacao == QLatin1String("B") ? QStringLiteral("Bloquear") : QStringLiteral("Desbloquear");
-        ui::error(QStringLiteral("Falha ao ") + verb + QStringLiteral(" os Produtos da Produção!") +
-                      QStringLiteral("\r\n") + ui::errorText(e),
-                  this);
-        done(QDialog::Rejected);
+        reportWriteFailure(e, QStringLiteral("Falha ao ") + verb + QStringLiteral(" os Produtos da Produção!"), this,
+                           [this] { done(QDialog::Rejected); });
         return;
     }
     done(QDialog::Accepted);

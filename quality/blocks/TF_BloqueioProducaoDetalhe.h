@@ -10,10 +10,6 @@ class QPlainTextEdit;
 class QToolButton;
 class TNumEdit;
 
-namespace engine {
-class Database;
-}
-
 // The block dialog: captures the sector, reason, document number and observation (or
 // opinion) of a block of labels, an unblock of labels or a release of block records,
 // and writes it in one transaction. The caller fills the IN-list (key 1 labels, key 9
@@ -63,7 +59,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    static engine::Database& dataBase();
     // The field name a control stands for: its name after the three-letter prefix.
     static QString fieldName(const QObject* sender);
     TNumEdit* editOf(const QString& field) const;

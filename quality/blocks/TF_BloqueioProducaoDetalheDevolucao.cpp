@@ -15,6 +15,7 @@
 #include <EventGuard.h>
 #include <GridExport.h>
 #include <Messages.h>
+#include <SessionDatabase.h>
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -231,7 +232,7 @@ int TF_BloqueioProducaoDetalheDevolucao::PreencherEtiquetasSelecionadas()
         });
     }
     // One transaction: the list is written whole or not at all, and commits once.
-    dataBase().atomically([&] {
+    sessionDatabase().atomically([&] {
         LimparClausulaIn(ReturnRelease::labelKey);
         // Ids travel as doubles: the IN-list takes 32-bit integers or floating point numbers.
         for (qint64 id : ids)

@@ -15,10 +15,12 @@
 #include <EventGuard.h>
 #include <GridModel.h>
 #include <Messages.h>
+#include <SessionDatabase.h>
 #include <StandardIcon.h>
 #include <TF_PesquisaGlobal5.h>
 #include <TNumEdit.h>
 #include <TypedText.h>
+#include <WriteFailure.h>
 
 #include <QCheckBox>
 #include <QFrame>
@@ -51,14 +53,6 @@ QVector<ui::GridColumn> gridColumns()
             hidden("ID_MOTIVO_BLOQUEIO", false),
             hidden("ID_SETOR_INDUSTRIA", false),
             hidden("CONCEDE", false)};
-}
-
-engine::Database& dataBase()
-{
-    engine::Database* db = engine::Database::find(QStringLiteral("Data_Base"));
-    if (!db)
-        throw engine::DbError(QStringLiteral("Database alias Data_Base not found"));
-    return *db;
 }
 
 } // namespace
@@ -163,7 +157,7 @@ void TF_PermissaoDesbloqueio::buildLayout()
 
 int TF_PermissaoDesbloqueio::open(QWidget* owner)
 {
-    const QString refusal = ReleaseRights::checkGrant(dataBase());
+    const QString refusal = ReleaseRights::checkGrant(sessionDatabase());
     if (!refusal.isEmpty()) {
         ui::warning(refusal, owner);
         return Rejected;
@@ -296,16 +290,14 @@ void TF_PermissaoDesbloqueio::B_GravaClick()
                                                  "Bloqueio: informe o Motivo."));
         right.idSetorIndustria = blockcodes::sector(setor->value()).id;
     }
-    engine::Database& db = dataBase();
+    engine::Database& db = sessionDatabase();
     if (releaserightrows::duplicates(db, right))
         refuse(Edt_Usuario, QStringLiteral("Permissão já cadastrada para este Usuário, Motivo e Setor."));
     qint64 id = 0;
     try {
         id = releaserightrows::save(db, right);
     } catch (const engine::DbError& e) {
-        if (e.connectionLost())
-            throw;
-        ui::error(QStringLiteral("Falha ao gravar a Permissão de Desbloqueio!\r\n") + ui::errorText(e), this);
+        reportWriteFailure(e, QStringLiteral("Falha ao gravar a Permissão de Desbloqueio!"), this);
         return;
     }
     Localizar(id);
@@ -320,11 +312,9 @@ void TF_PermissaoDesbloqueio::B_ExcluirClick()
                      this))
         return;
     try {
-        releaserightrows::remove(dataBase(), editing_);
+        releaserightrows::remove(sessionDatabase(), editing_);
     } catch (const engine::DbError& e) {
-        if (e.connectionLost())
-            throw;
-        ui::error(QStringLiteral("Falha ao excluir a Permissão de Desbloqueio!\r\n") + ui::errorText(e), this);
+        reportWriteFailure(e, QStringLiteral("Falha ao excluir a Permissão de Desbloqueio!"), this);
         return;
     }
     Localizar();

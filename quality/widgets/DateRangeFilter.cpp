@@ -3,6 +3,8 @@
 #include "MaskedDateEdit.h"
 #include "WorkbenchWidgets.h"
 
+#include <DateRangeCheck.h>
+
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -65,4 +67,14 @@ DayRange DateRangeFilter::range() const
     r.first = from_->date();
     r.last = to_->date();
     return r;
+}
+
+std::optional<DateRangeFilter::Refusal> DateRangeFilter::refusal(const QString& name) const
+{
+    if (!box_->isChecked())
+        return std::nullopt;
+    const std::optional<DateRangeRefusal> r = dateRangeRefusal(name, from_->date(), to_->date());
+    if (!r)
+        return std::nullopt;
+    return Refusal{r->text, r->edge == DateRangeRefusal::Edge::From ? from_ : to_};
 }

@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include <optional>
+
 class MaskedDateEdit;
 class QCheckBox;
 class QLabel;
@@ -39,6 +41,15 @@ public:
     void colourInputs();
     // The range as typed; on only while the box is ticked.
     DayRange range() const;
+
+    struct Refusal
+    {
+        QString text;
+        MaskedDateEdit* edit; // the date to correct, which takes the focus
+    };
+    // Why the ticked range cannot be searched; nothing when the box is unticked or the range is
+    // complete. `name` names the range in the text ("Data Bloqueio").
+    std::optional<Refusal> refusal(const QString& name) const;
 
 signals:
     void clicked(); // the box was clicked, directly or through its caption

@@ -11,10 +11,8 @@
 
 #include <BlockCodeCheck.h>
 #include <BlockCodes.h>
-#include <Database.h>
 #include <DatabaseRoutines.h>
 #include <DataGrid.h>
-#include <DbError.h>
 #include <DocumentSearch.h>
 #include <EventGuard.h>
 #include <GridSelection.h>
@@ -28,11 +26,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPrinter>
 #include <QStyle>
 #include <QTableView>
 #include <QToolButton>
@@ -203,8 +199,10 @@ DocumentsPage::DocumentsPage(WorkbenchShell& shell, QWidget* parent) : Workbench
     connect(Grid_DocumentosBloqueados, &ui::DataGrid::shownRowsChanged, this,
             [this] { ui::guarded([&] { updateTotals(); }); });
     connect(Grid_DocumentosBloqueados, &ui::DataGrid::tickChanged, this, [this](int row, bool ticked) {
-        ui::guarded(
-            [&] { selectionBar->showTotals(tickedTotals_.tick(*Grid_DocumentosBloqueados->model(), row, ticked)); });
+        ui::guarded([&] {
+            tickedTotals_.tick(*Grid_DocumentosBloqueados->model(), row, ticked);
+            emit rowTicked();
+        });
     });
 }
 
@@ -249,17 +247,8 @@ void DocumentsPage::Qr_Bloqueio_Lote_EntradaBeforeOpen()
     }
     documentsearch::Request r;
     if (dataBloqueio->isChecked()) {
-        const QDate from = Edt_DataBloqueioInicio->date(), to = Edt_DataBloqueioFinal->date();
-        if (!from.isValid())
-            refuse(QStringLiteral("ATENÇÃO! É necessário informar a Data Bloqueio Inicial. Por favor verifique."),
-                   Edt_DataBloqueioInicio);
-        if (!to.isValid())
-            refuse(QStringLiteral("ATENÇÃO! É necessário informar a Data Bloqueio Final. Por favor verifique."),
-                   Edt_DataBloqueioFinal);
-        if (from > to)
-            refuse(QStringLiteral("ATENÇÃO! A Data Bloqueio Final deverá ser maior ou igual a Data Bloqueio Inicial. "
-                                  "Por favor verifique."),
-                   Edt_DataBloqueioFinal);
+        if (const auto refusal = dataBloqueio->refusal(QStringLiteral("Data Bloqueio")))
+            refuse(refusal->text, refusal->edit);
         r.dataBloqueio = dataBloqueio->range();
     }
     r.empresa = shell_.codigoEmpresa();
@@ -413,7 +402,7 @@ void DocumentsPage::showOnly(const documentsearch::Request& filter)
 
 void DocumentsPage::updateTotals()
 {
-    selectionBar->showTotals(tickedTotals_.recount(*Grid_DocumentosBloqueados->model()));
+    selectionBar->showTotals(tickedTotals_.current(*Grid_DocumentosBloqueados->model()));
 }
 
 void DocumentsPage::MarcarDocumentos(int modo)

@@ -779,20 +779,9 @@ void LabelFilters::check()
     const std::pair<DateRangeFilter*, QString> ranges[] = {{dataBloqueio, QStringLiteral("Data Bloqueio")},
                                                            {dataProducao, QStringLiteral("Data Produção")},
                                                            {dataAbate, QStringLiteral("Data Abate")}};
-    for (const auto& [range, name] : ranges) {
-        if (!range->isChecked())
-            continue;
-        if (!range->from()->date().isValid())
-            refuse(QStringLiteral("ATENÇÃO! É necessário informar a %1 Inicial. Por favor verifique.").arg(name),
-                   range->from());
-        if (!range->to()->date().isValid())
-            refuse(QStringLiteral("ATENÇÃO! É necessário informar a %1 Final. Por favor verifique.").arg(name),
-                   range->to());
-        if (range->from()->date() > range->to()->date())
-            refuse(QStringLiteral("ATENÇÃO! A %1 Final deverá ser maior ou igual a %1 Inicial. Por favor verifique.")
-                       .arg(name),
-                   range->to());
-    }
+    for (const auto& [range, name] : ranges)
+        if (const auto refusal = range->refusal(name))
+            refuse(refusal->text, refusal->edit);
 
     // Origin filters: each must belong to the reception given in "Ordem Recebimento".
     const qint64 ordem = number(QStringLiteral("OrdemRecebimento"));

@@ -66,7 +66,10 @@ LabelsPage::LabelsPage(WorkbenchShell& shell, QWidget* parent) : WorkbenchPage(p
     // The totals count the ticked rows the grid shows: a filter or sort counts them again.
     connect(cxGridLoteEntrada, &ui::DataGrid::shownRowsChanged, this, [this] { ui::guarded([&] { updateTotals(); }); });
     connect(cxGridLoteEntrada, &ui::DataGrid::tickChanged, this, [this](int row, bool ticked) {
-        ui::guarded([&] { showTotals(tickedTotals_.tick(*cxGridLoteEntrada->model(), row, ticked)); });
+        ui::guarded([&] {
+            tickedTotals_.tick(*cxGridLoteEntrada->model(), row, ticked);
+            emit rowTicked();
+        });
     });
     connect(cxGridLoteEntrada, &ui::DataGrid::currentRowChanged, this, [this](int row) {
         if (row >= 0)
@@ -186,7 +189,7 @@ void LabelsPage::showTotals(const selection::Totals& totals)
 
 void LabelsPage::updateTotals()
 {
-    showTotals(tickedTotals_.recount(*cxGridLoteEntrada->model()));
+    showTotals(tickedTotals_.current(*cxGridLoteEntrada->model()));
 }
 
 // A mass operation ends on the last row shown, and the buttons follow that row.

@@ -208,7 +208,10 @@ ReturnsPage::ReturnsPage(WorkbenchShell& shell, QWidget* parent) : WorkbenchPage
             slot([](ReturnsPage* p) { p->Spb_DetalhesDevolucaoBloqueioClick(); }));
     connect(Grid_Devolucao, &ui::DataGrid::shownRowsChanged, this, [this] { ui::guarded([&] { updateTotals(); }); });
     connect(Grid_Devolucao, &ui::DataGrid::tickChanged, this, [this](int row, bool ticked) {
-        ui::guarded([&] { selectionBar->showTotals(tickedTotals_.tick(*Grid_Devolucao->model(), row, ticked)); });
+        ui::guarded([&] {
+            tickedTotals_.tick(*Grid_Devolucao->model(), row, ticked);
+            emit rowTicked();
+        });
     });
 }
 
@@ -253,17 +256,9 @@ void ReturnsPage::Qr_Bloqueio_DevolucaoBeforeOpen()
     }
     returnsearch::Request r;
     if (periodo->isChecked()) {
-        const QDate from = Edt_PeriodoInicio->date(), to = Edt_PeriodoFinal->date();
-        if (!from.isValid())
-            refuse(QStringLiteral("ATENÇÃO! É necessário informar a Data Bloqueio Inicial. Por favor verifique."),
-                   Edt_PeriodoInicio);
-        if (!to.isValid())
-            refuse(QStringLiteral("ATENÇÃO! É necessário informar a Data Bloqueio Final. Por favor verifique."),
-                   Edt_PeriodoFinal);
-        if (from > to)
-            refuse(QStringLiteral("ATENÇÃO! A Data Bloqueio Final deverá ser maior ou igual a Data Bloqueio Inicial. "
-                                  "Por favor verifique."),
-                   Edt_PeriodoFinal);
+        // The returns' period is named by the block date it filters.
+        if (const auto refusal = periodo->refusal(QStringLiteral("Data Bloqueio")))
+            refuse(refusal->text, refusal->edit);
         r.periodo = periodo->range();
     }
     r.empresa = shell_.codigoEmpresa();
@@ -440,7 +435,7 @@ void ReturnsPage::clearFilters()
 
 void ReturnsPage::updateTotals()
 {
-    selectionBar->showTotals(tickedTotals_.recount(*Grid_Devolucao->model()));
+    selectionBar->showTotals(tickedTotals_.current(*Grid_Devolucao->model()));
 }
 
 void ReturnsPage::MarcarDevolucoes(int modo)

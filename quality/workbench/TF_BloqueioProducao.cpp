@@ -127,6 +127,9 @@ void TF_BloqueioProducao::buildLayout()
             if (page == currentPage())
                 applyToolbar();
         });
+    for (int aba = 0; aba < pages().size(); ++aba)
+        connect(pages().at(aba), &WorkbenchPage::rowTicked, this,
+                [this, aba] { ui::guarded([this, aba] { CalcularTotaisSelecao(aba); }); });
     connect(TbS_Etiquetas, &LabelsPage::detailsRequested, this, slot(&TF_BloqueioProducao::Spb_DetalhesBloqueioClick));
     connect(TbS_Etiquetas, &LabelsPage::inquiryRequested, this, slot(&TF_BloqueioProducao::B_ConsultaEtiquetaClick));
 }

@@ -56,7 +56,7 @@ public:
     // Warns and aborts silently when the ticked labels may not be blocked ('B') or unblocked ('D');
     // on the other pages no label is ticked as far as these rules go.
     void ValidarSelecaoEtiquetas(QChar operacao);
-    // The totals of page 0, 1 or 2 after a single tick.
+    // Shows the totals of the ticked rows of page 0, 1 or 2; where a single tick on a page ends.
     void CalcularTotaisSelecao(int aba);
     // Empties every list with its ticks and totals, and disables what needs rows.
     void closeLists();

@@ -62,7 +62,8 @@ public:
     virtual ToolbarState toolbarState() const { return state_; }
     // Colours the page's inputs by their enabled state (show sequence).
     virtual void colourInputs() {}
-    // Recomputes the totals of the ticked rows after a single tick.
+    // Shows the totals of the ticked rows (CalcularTotaisSelecao): kept up to date tick by tick,
+    // counted again once the shown rows or their ticks changed in bulk.
     virtual void updateTotals() = 0;
 
     bool holdsRows() const;
@@ -70,6 +71,8 @@ public:
 
 signals:
     void toolbarStateChanged();
+    // The user ticked or unticked one row; the window shows the page's totals.
+    void rowTicked();
 
 protected:
     // The shared selection routines: tick, untick or invert the shown rows, ending on the last one.

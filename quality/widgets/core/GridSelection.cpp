@@ -157,9 +157,19 @@ const Totals& TickedTotals::recount(const ui::GridModel& model)
     return totals_;
 }
 
+bool TickedTotals::stale(const ui::GridModel& model) const
+{
+    return model_ != &model || version_ != model.shownVersion() || !model.isOpen();
+}
+
+const Totals& TickedTotals::current(const ui::GridModel& model)
+{
+    return stale(model) ? recount(model) : totals_;
+}
+
 const Totals& TickedTotals::tick(const ui::GridModel& model, int listRow, bool ticked)
 {
-    if (model_ != &model || version_ != model.shownVersion() || !model.isOpen())
+    if (stale(model))
         return recount(model);
     const int shown = model.shownRow(listRow);
     if (shown < 0)

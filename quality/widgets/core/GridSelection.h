@@ -53,9 +53,14 @@ public:
     const Totals& recount(const ui::GridModel& model);
     // After the model ticked or unticked one row.
     const Totals& tick(const ui::GridModel& model, int listRow, bool ticked);
+    // The totals of the model as it stands: those kept tick by tick while its shown rows are still the
+    // ones last counted, else counted again.
+    const Totals& current(const ui::GridModel& model);
     const Totals& totals() const { return totals_; }
 
 private:
+    bool stale(const ui::GridModel& model) const;
+
     Rule rule_;
     TotalColumns columns_;
     Totals totals_;

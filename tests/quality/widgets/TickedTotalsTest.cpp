@@ -14,11 +14,12 @@ namespace {
 
 using selection::TickedTotals;
 
-TEST(TickedTotalsTest, totalsKeptTickByTickEqualTheTotalsCountedOverEveryRow)
+const QStringList fields{"SELECIONADO", "ID_LOTE_ENTRADA", "QUANTIDADE_ETIQUETA", "PESO", "STATUS"};
+
+// 3000 unticked label rows; column 4 holds one of four situations, for a filter.
+void loadRuns(ui::GridModel& model)
 {
-    const QStringList fields{"SELECIONADO", "ID_LOTE_ENTRADA", "QUANTIDADE_ETIQUETA", "PESO", "STATUS"};
     constexpr int rows = 3000;
-    ui::GridModel model;
     QVector<ui::GridColumn> columns;
     for (const QString& f : fields) {
         ui::GridColumn c;
@@ -36,6 +37,12 @@ TEST(TickedTotalsTest, totalsKeptTickByTickEqualTheTotalsCountedOverEveryRow)
         }
     });
     model.load(cursor, false);
+}
+
+TEST(TickedTotalsTest, totalsKeptTickByTickEqualTheTotalsCountedOverEveryRow)
+{
+    ui::GridModel model;
+    loadRuns(model);
 
     const selection::TotalColumns& names = selection::labelColumns();
     struct Kept
@@ -80,6 +87,42 @@ TEST(TickedTotalsTest, totalsKeptTickByTickEqualTheTotalsCountedOverEveryRow)
             ASSERT_EQ(k.totals.totals().quantity, full.quantity) << k.rule << " step " << step;
             ASSERT_NEAR(k.totals.totals().weight, full.weight, 1e-6) << k.rule << " step " << step;
         }
+    }
+}
+
+// What a page shows: after a single tick the totals kept by tick(), after anything else current()
+// alone; either way the totals counted over every shown row.
+TEST(TickedTotalsTest, currentTotalsEqualAFullCountAfterEveryKindOfChange)
+{
+    ui::GridModel model;
+    loadRuns(model);
+    const selection::TotalColumns& names = selection::labelColumns();
+    TickedTotals kept(TickedTotals::Rule::AdjacentIdsOnce, names);
+    std::mt19937 random(5);
+    for (int step = 0; step < 2000; ++step) {
+        const int what = int(random() % 100);
+        if (what == 0) {
+            model.sort(int(random() % fields.size()), random() % 2 ? Qt::AscendingOrder : Qt::DescendingOrder);
+        } else if (what == 1) {
+            model.setFilter(4, {QStringLiteral("Situação 0"), QStringLiteral("Situação 2")});
+        } else if (what == 2) {
+            model.clearFilters();
+        } else if (what == 3) {
+            selection::mark(model, random() % 2 ? selection::Mark::Invert : selection::Mark::Tick);
+        } else if (what == 4) {
+            model.clear();
+            ASSERT_EQ(kept.current(model).quantity, 0) << "step " << step;
+            loadRuns(model); // a new list: every row unticked
+        } else if (model.shownRowCount() > 0) {
+            const int row = model.listRow(int(random() % model.shownRowCount()));
+            const bool ticked = !model.isTicked(row);
+            model.setTicked(row, ticked);
+            kept.tick(model, row, ticked);
+        }
+        const selection::Totals full = selection::tickedTotals(model, names);
+        const selection::Totals& shown = kept.current(model);
+        ASSERT_EQ(shown.quantity, full.quantity) << "step " << step << " change " << what;
+        ASSERT_NEAR(shown.weight, full.weight, 1e-6) << "step " << step << " change " << what;
     }
 }
 

@@ -370,9 +370,8 @@ void TF_ConsultaEtiqueta::ProcessarLeitura()
             return; // the label on display stays
         numero_caixa = *numero;
     } else {
-        const BarcodeLayouts::Extraction found = BarcodeLayouts(db).labelNumber(
-            DadosEntrada.trimmed(), ObterEmpresaAtual(),
-            [this](const QString& coluna, int tamanho) { return AbrirParametroCodigoBarras(coluna, tamanho); });
+        const BarcodeLayouts::Extraction found =
+            BarcodeLayouts(db).labelNumber(DadosEntrada.trimmed(), ObterEmpresaAtual());
         numero_caixa = found.numeroCaixa;
         if (!found.valid) {
             alert(QStringLiteral("Código de barra inválido !"));

@@ -47,8 +47,9 @@ public:
     void edtCodBarExit();
     // Resolves DadosEntrada into a label through the barcode layouts and looks it up.
     void ProcessarLeitura();
-    // The field `coluna` (any field when empty) of the layout for codes of `tamanho` characters;
-    // ProcessarLeitura opens the label number's and the plant code's through it.
+    // The field `coluna` (any field when empty) of the layout for codes of `tamanho` characters.
+    // ProcessarLeitura reads the label number's and the plant code's fields with the company's
+    // setting in one statement instead (BarcodeLayouts::labelNumber): one round trip per scan.
     BarcodeField AbrirParametroCodigoBarras(const QString& coluna, int tamanho);
     void btnLocalizarClick();
     void B_DetalhesEtiquetaClick();

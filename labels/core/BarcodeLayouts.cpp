@@ -36,16 +36,32 @@ bool BarcodeLayouts::printsPlantCode(const QVariant& empresa)
     return !q.eof() && q.field(QStringLiteral("IMPRIME_EMPRESA")).toInt() == 1;
 }
 
-BarcodeLayouts::Extraction BarcodeLayouts::labelNumber(const QString& code, const QVariant& empresa,
-                                                       const FieldReader& read)
+BarcodeLayouts::Extraction BarcodeLayouts::labelNumber(const QString& code, const QVariant& empresa)
 {
-    const int n = int(code.size());
-    auto open = [&](const QString& coluna) { return read ? read(coluna, n) : field(coluna, n); };
-    const BarcodeField numero = open(QStringLiteral("NUMERO_CAIXA"));
-    const BarcodeField fabrica = open(QStringLiteral("CODIGO_FABRICA"));
+    // One round trip for what field() and printsPlantCode() read: the layout's number and plant
+    // code fields with the company's setting beside them.
+    engine::Query q(db_);
+    q.setSql(QStringLiteral("/* PRG# 6312, PRG# 6626 */ SELECT I.COLUNA_RELACIONADA, I.POSICAO, I.QTD_DIGITOS,"
+                            " (SELECT N.IMPRIME_EMPRESA FROM QUARN_PCP.PARAMETRO_NUMERO_ETIQUETA N"
+                            " WHERE N.CODIGO_EMPRESA = :codigo_empresa) AS IMPRIME_EMPRESA"
+                            " FROM QUARN_PCP.ITEM_PARAMETRO_CODIGO_BARRAS I"
+                            " JOIN QUARN_PCP.PARAMETRO_CODIGO_BARRAS P"
+                            " ON P.ID_PARAMETRO_CODIGO_BARRAS = I.ID_PARAMETRO_CODIGO_BARRAS"
+                            " WHERE P.CAMPO_CHAVE = :tamanho AND I.COLUNA_RELACIONADA IN ('NUMERO_CAIXA', 'CODIGO_FABRICA')"
+                            " ORDER BY I.POSICAO, I.COLUNA_RELACIONADA"));
+    q.setParam(QStringLiteral("tamanho"), int(code.size()));
+    q.setParam(QStringLiteral("codigo_empresa"), empresa);
+    q.open();
+    BarcodeField numero, fabrica;
+    bool prints = false;
+    for (; !q.eof(); q.next()) {
+        const BarcodeField f{q.field(QStringLiteral("POSICAO")).toInt(), q.field(QStringLiteral("QTD_DIGITOS")).toInt()};
+        (q.field(QStringLiteral("COLUNA_RELACIONADA")).toString() == QLatin1String("NUMERO_CAIXA") ? numero : fabrica) = f;
+        prints = q.field(QStringLiteral("IMPRIME_EMPRESA")).toInt() == 1;
+    }
     int count = numero.qtdDigitos;
     // The printed number then runs on into the plant code.
-    if (printsPlantCode(empresa))
+    if (prints)
         count += fabrica.qtdDigitos;
     return extract(code, numero.posicao, count);
 }

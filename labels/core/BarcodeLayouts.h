@@ -3,8 +3,6 @@
 #include <QString>
 #include <QVariant>
 
-#include <functional>
-
 namespace engine {
 class Database;
 }
@@ -36,11 +34,8 @@ public:
         QString numeroCaixa;
         bool valid = true; // false: the code ends before the layout's label number does
     };
-    // Opens one field of a layout, as field() does.
-    using FieldReader = std::function<BarcodeField(const QString& coluna, int tamanho)>;
-    // The label number of a trimmed code read for the company: the layout's label number, run on into
-    // its plant code when the company prints it. `read` opens the two fields; field() when unset.
-    Extraction labelNumber(const QString& code, const QVariant& empresa, const FieldReader& read = {});
+    // The label number of a trimmed code read for the company.
+    Extraction labelNumber(const QString& code, const QVariant& empresa);
     // The `count` characters from the 1-based `start` (below 1 counts as 1); a code of no layout
     // (count 0) gives an empty, valid number.
     static Extraction extract(const QString& code, int start, int count);

@@ -237,10 +237,7 @@ BlockDetailBase::BlockDetailBase(const QString& objectName, QWidget* owner) : TF
 
 int BlockDetailBase::runForRecord(const QVariant& id)
 {
-    Qr_HistBloqueioLoteEntrada.close();
-    Qr_HistBloqueioLoteEntrada.setParam(QStringLiteral("id_bloqueio_lote_entrada"), id);
-    Qr_HistBloqueioLoteEntrada.open();
-    editRecord();
+    openRecord(id);
     Edt_NumeroDocumento->setEnabled(false);
     wb::paintInput(Edt_NumeroDocumento, false);
     DBMemo1->setReadOnly(true);
@@ -251,6 +248,14 @@ int BlockDetailBase::runForRecord(const QVariant& id)
     setWindowState(Qt::WindowMaximized);
     B_Grava->setEnabled(false);
     return exec();
+}
+
+void BlockDetailBase::openRecord(const QVariant& idBloqueioLoteEntrada)
+{
+    Qr_HistBloqueioLoteEntrada.close();
+    Qr_HistBloqueioLoteEntrada.setParam(QStringLiteral("id_bloqueio_lote_entrada"), idBloqueioLoteEntrada);
+    Qr_HistBloqueioLoteEntrada.open();
+    editRecord();
 }
 
 void BlockDetailBase::editRecord()

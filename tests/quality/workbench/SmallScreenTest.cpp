@@ -224,9 +224,7 @@ TEST_P(SmallScreenTest, everyWindowFitsAndScrollsBelowItsMinimum)
     };
     auto detail = [record](auto* d) {
         auto w = std::shared_ptr<std::remove_pointer_t<decltype(d)>>(d);
-        w->Qr_HistBloqueioLoteEntrada.setParam(QStringLiteral("id_bloqueio_lote_entrada"), record);
-        w->Qr_HistBloqueioLoteEntrada.open();
-        w->editRecord();
+        w->openRecord(record);
         return Opened{w, {}};
     };
     struct Case
@@ -240,9 +238,9 @@ TEST_P(SmallScreenTest, everyWindowFitsAndScrollsBelowItsMinimum)
         {"workbench, Devoluções", [&] { return workbench(2); }},
         {"block dialog",
          [] {
-             auto w = std::make_shared<TF_BloqueioProducaoDetalhe>();
-             w->V_CodigoEmpresa = 1;
-             return Opened{w, {}};
+             BlockRequest request;
+             request.codigoEmpresa = 1;
+             return Opened{std::make_shared<TF_BloqueioProducaoDetalhe>(request), {}};
          }},
         {"label detail", [] { return Opened{std::make_shared<TF_BloqueioProducaoDetalheEtiqueta>(), {}}; }},
         {"document detail", [&] { return detail(new TF_BloqueioProducaoDetalheDocumento); }},

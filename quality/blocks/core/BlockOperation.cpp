@@ -1,0 +1,16 @@
+#include "BlockOperation.h"
+
+QString operationLetter(BlockOperation operation)
+{
+    return operation == BlockOperation::Release ? QStringLiteral("D") : QStringLiteral("B");
+}
+
+BlockOperation operationOfLetter(QChar letter)
+{
+    return letter == u'D' ? BlockOperation::Release : BlockOperation::Block;
+}
+
+int inListKey(BlockTarget target)
+{
+    return target == BlockTarget::Records ? 9 : 1;
+}

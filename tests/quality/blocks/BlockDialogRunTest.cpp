@@ -100,7 +100,7 @@ TEST_P(BlockDialogRunTest, handsOnExactlyTheRequestsIdsAndOpensInItsMode)
             QTest::keyClicks(dialog->edtMotivoBloqueio, QString::fromLatin1(k.reason));
             if (dialog->Edt_NumeroDocumento->isEnabled())
                 QTest::keyClicks(dialog->Edt_NumeroDocumento, QStringLiteral("LAUDO AB"));
-            QTest::keyClicks(dialog->Memo_Observacao, QStringLiteral("Parecer do laboratório"));
+            QTest::keyClicks(dialog->Memo_Observacao, QStringLiteral("Laudo do laboratorio"));
             QTest::mouseClick(dialog->B_Bloquear, Qt::LeftButton);
         });
         MessageLog log;

@@ -68,8 +68,7 @@ double throughDialog(const Codes& c, BlockOperation operation)
     request.codigoEmpresa = 1;
     TF_BloqueioProducaoDetalhe d(request);
     d.edtSetorResponsavel->setText(QString::number(c.sector));
-    d.edtMotivoBloqueio->setText(
-        QString::number(operation == BlockOperation::Block ? c.blockReason : c.releaseReason));
+    d.edtMotivoBloqueio->setText(QString::number(operation == BlockOperation::Block ? c.blockReason : c.releaseReason));
     d.Edt_NumeroDocumento->setText(QStringLiteral("LAUDO 2026/118"));
     d.Memo_Observacao->setPlainText(QStringLiteral("Resultado laboratorial fora do padrão"));
     const double secs = bench::seconds([&] { d.B_Bloquear->click(); });

@@ -299,8 +299,8 @@ void TF_BloqueioProducaoDetalhe::ConferirPermissaoDesbloqueio()
 {
     engine::Database& db = dataBase();
     const int key = inListKey(target_);
-    const QString refusal = target_ == BlockTarget::Records ? ReleaseRights::checkRecords(db, key)
-                                                            : ReleaseRights::checkLabels(db, key);
+    const QString refusal =
+        target_ == BlockTarget::Records ? ReleaseRights::checkRecords(db, key) : ReleaseRights::checkLabels(db, key);
     if (refusal.isEmpty())
         return;
     ui::warning(refusal, this);

@@ -64,25 +64,21 @@ TEST_P(BlockDialogRunTest, handsOnExactlyTheRequestsIdsAndOpensInItsMode)
         const char* mode;
         BlockTarget target;
         QVector<qint64> ids;
-        QString document; // handed to the dialog
-        QList<qint64> staleKey1, staleKey9;
-        const char* title;
-        const char* reason;
+        QString document;         // handed to the dialog
         QList<qint64> key1, key9; // while the dialog is open
         QList<int> flags;         // a, b, stale, c, d afterwards
     };
     const Case cases[] = {
-        {"block labels", "B", BlockTarget::Labels, {a, b}, {}, {stale}, {record},
-         "Bloquear Produção", "20", {a, b}, {}, {1, 1, 0, 1, 1}},
-        {"unblock labels", "D", BlockTarget::Labels, {b}, {}, {a, stale}, {record},
-         "Desbloquear Produção", "30", {b}, {}, {1, 0, 0, 1, 1}},
-        {"release records", "D", BlockTarget::Records, {record}, QStringLiteral("LAUDO CD"), {a}, {record + 100},
-         "Desbloquear Produção", "30", {}, {record}, {1, 0, 0, 0, 0}},
+        {"block labels", "B", BlockTarget::Labels, {a, b}, "", {a, b}, {}, {1, 1, 0, 1, 1}},
+        {"unblock labels", "D", BlockTarget::Labels, {b}, "", {b}, {}, {1, 0, 0, 1, 1}},
+        {"release records", "D", BlockTarget::Records, {record}, "LAUDO CD", {}, {record}, {1, 0, 0, 0, 0}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        f.fillKey(1, k.staleKey1);
-        f.fillKey(9, k.staleKey9);
+        // Left by an earlier action: acted on, they would change a or the stale label.
+        f.fillKey(1, {a, stale});
+        f.fillKey(9, {record + 100});
+        const bool block = *k.mode == 'B';
         BlockRequest request = BlockFixture::dialogMode(k.mode, k.target);
         request.ids = k.ids;
         request.numeroDocumento = k.document;
@@ -97,7 +93,7 @@ TEST_P(BlockDialogRunTest, handsOnExactlyTheRequestsIdsAndOpensInItsMode)
             key1 = key(f, 1);
             key9 = key(f, 9);
             QTest::keyClicks(dialog->edtSetorResponsavel, QStringLiteral("10"));
-            QTest::keyClicks(dialog->edtMotivoBloqueio, QString::fromLatin1(k.reason));
+            QTest::keyClicks(dialog->edtMotivoBloqueio, block ? QStringLiteral("20") : QStringLiteral("30"));
             if (dialog->Edt_NumeroDocumento->isEnabled())
                 QTest::keyClicks(dialog->Edt_NumeroDocumento, QStringLiteral("LAUDO AB"));
             QTest::keyClicks(dialog->Memo_Observacao, QStringLiteral("Laudo do laboratorio"));
@@ -106,7 +102,8 @@ TEST_P(BlockDialogRunTest, handsOnExactlyTheRequestsIdsAndOpensInItsMode)
         MessageLog log;
         EXPECT_TRUE(TF_BloqueioProducaoDetalhe::run(nullptr, request));
         EXPECT_EQ(log.texts, QStringList{request.question});
-        EXPECT_EQ(seen, (QStringList{QString::fromUtf8(k.title), QString::number(BlockFixture::company), k.document}));
+        EXPECT_EQ(seen, (QStringList{block ? "Bloquear Produção" : "Desbloquear Produção",
+                                     QString::number(BlockFixture::company), k.document}));
         EXPECT_EQ(key1, k.key1);
         EXPECT_EQ(key9, k.key9);
         EXPECT_EQ(flags(), k.flags);

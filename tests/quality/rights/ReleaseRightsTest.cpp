@@ -123,7 +123,9 @@ const std::vector<Path>& paths()
         {"labels tab unblock", [](BlockFixture& f, const QList<qint64>& l) { return f.block(l, "NC-1"); },
          [](BlockFixture& f, qint64, const QList<qint64>& l) { return blockDialog(f, BlockTarget::Labels, l); }},
         {"documents mass release", [](BlockFixture& f, const QList<qint64>& l) { return f.block(l, "NC-2"); },
-         [](BlockFixture& f, qint64 record, const QList<qint64>&) { return blockDialog(f, BlockTarget::Records, {record}); }},
+         [](BlockFixture& f, qint64 record, const QList<qint64>&) {
+             return blockDialog(f, BlockTarget::Records, {record});
+         }},
         {"document detail", [](BlockFixture& f, const QList<qint64>& l) { return f.block(l, "NC-3"); },
          [](BlockFixture&, qint64 record, const QList<qint64>&) {
              return detail<TF_BloqueioProducaoDetalheDocumento>(record);

@@ -242,7 +242,10 @@ TEST_P(SmallScreenTest, everyWindowFitsAndScrollsBelowItsMinimum)
              request.codigoEmpresa = 1;
              return Opened{std::make_shared<TF_BloqueioProducaoDetalhe>(request), {}};
          }},
-        {"label detail", [] { return Opened{std::make_shared<TF_BloqueioProducaoDetalheEtiqueta>(), {}}; }},
+        {"label detail",
+         [] {
+             return Opened{std::make_shared<TF_BloqueioProducaoDetalheEtiqueta>(), {}};
+         }},
         {"document detail", [&] { return detail(new TF_BloqueioProducaoDetalheDocumento); }},
         {"return detail", [&] { return detail(new TF_BloqueioProducaoDetalheDevolucao); }},
         {"label inquiry",
@@ -252,14 +255,20 @@ TEST_P(SmallScreenTest, everyWindowFitsAndScrollsBelowItsMinimum)
              w->edtCodBar->setText(label); // as the workbench hands the label over
              return Opened{w, {}};
          }},
-        {"recall", [] { return Opened{std::make_shared<TF_Rastreabilidade>(1, QStringLiteral("1 - Empresa")), {}}; }},
+        {"recall",
+         [] {
+             return Opened{std::make_shared<TF_Rastreabilidade>(1, QStringLiteral("1 - Empresa")), {}};
+         }},
         {"picture",
          [] {
              auto w = std::make_shared<TF_Painel>(1, QStringLiteral("1 - Empresa"), 1);
              return Opened{w, [w] { QTest::mouseClick(w->findChild<QToolButton*>(QStringLiteral("B_Localizar")),
                                                       Qt::LeftButton); }};
          }},
-        {"release rights", [] { return Opened{std::make_shared<TF_PermissaoDesbloqueio>(), {}}; }},
+        {"release rights",
+         [] {
+             return Opened{std::make_shared<TF_PermissaoDesbloqueio>(), {}};
+         }},
     };
     const QString pictures = qEnvironmentVariable("QC_WINDOW_PICTURES"); // a folder to look at them in
     QWidget* w = nullptr;

@@ -32,7 +32,7 @@ public:
     explicit TF_BloqueioProducaoDetalhe(const BlockRequest& request = {}, QWidget* owner = nullptr);
 
     bool validou = false;
-    // The mode, as the fields were documented: "B" block, "D" unblock or release.
+    // The mode in its letter and numbers: "B" block, "D" unblock or release.
     QString tipoOperacao() const { return operationLetter(operation_); }
     qint64 V_CodigoEmpresa() const { return codigoEmpresa_; }
     // 0: labels under key 1; 1: block records under key 9.

@@ -61,13 +61,14 @@ Codes codes(Database& db)
 }
 
 // The dialog as the user confirms it; the seconds from the confirmation to the commit.
-double throughDialog(const Codes& c, const QString& mode)
+double throughDialog(const Codes& c, BlockOperation operation)
 {
-    TF_BloqueioProducaoDetalhe d;
-    d.tipoOperacao = mode;
-    d.V_CodigoEmpresa = 1;
+    BlockRequest request;
+    request.operation = operation;
+    request.codigoEmpresa = 1;
+    TF_BloqueioProducaoDetalhe d(request);
     d.edtSetorResponsavel->setText(QString::number(c.sector));
-    d.edtMotivoBloqueio->setText(QString::number(mode == QLatin1String("B") ? c.blockReason : c.releaseReason));
+    d.edtMotivoBloqueio->setText(QString::number(operation == BlockOperation::Block ? c.blockReason : c.releaseReason));
     d.Edt_NumeroDocumento->setText(QStringLiteral("LAUDO 2026/118"));
     d.Memo_Observacao->setPlainText(QStringLiteral("Resultado laboratorial fora do padrão"));
     const double secs = bench::seconds([&] { d.B_Bloquear->click(); });
@@ -97,7 +98,7 @@ void raw(Database& db, const BlockWriteRequest& r)
             {"ID_BLOQUEIO_LOTE_ENTRADA", id},
             {"AGORA", now},
             {"USUARIO", user},
-            {"CODIGO_EMPRESA", qint64(r.codigoEmpresa)},
+            {"CODIGO_EMPRESA", r.codigoEmpresa},
             {"ID_SETOR_INDUSTRIA", r.idSetorIndustria},
             {"ID_MOTIVO_BLOQUEIO", r.idMotivoBloqueio},
             {"NUMERO_DOCUMENTO", r.numeroDocumento.isEmpty() ? QVariant() : QVariant(r.numeroDocumento)},
@@ -150,15 +151,15 @@ void runBackend(const QString& backend)
         block.numeroDocumento = QStringLiteral("LAUDO 2026/118");
         block.observacaoParecer = QStringLiteral("Resultado laboratorial fora do padrão");
         BlockWriteRequest unblock = block;
-        unblock.tipoOperacao = QStringLiteral("D");
+        unblock.operation = BlockOperation::Release;
         unblock.idMotivoBloqueio = c.releaseReasonId;
         unblock.numeroDocumento.clear();
 
         double dialogBest = 1e9, rawBest = 1e9, unblockDialogBest = 1e9, unblockRawBest = 1e9;
         for (int run = 0; run < 3; ++run) {
             reset();
-            dialogBest = std::min(dialogBest, throughDialog(c, QStringLiteral("B")));
-            unblockDialogBest = std::min(unblockDialogBest, throughDialog(c, QStringLiteral("D")));
+            dialogBest = std::min(dialogBest, throughDialog(c, BlockOperation::Block));
+            unblockDialogBest = std::min(unblockDialogBest, throughDialog(c, BlockOperation::Release));
             reset();
             rawBest = std::min(rawBest, bench::seconds([&] { raw(db, block); }));
             unblockRawBest = std::min(unblockRawBest, bench::seconds([&] { raw(db, unblock); }));

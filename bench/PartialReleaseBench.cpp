@@ -56,9 +56,7 @@ DialogRun throughDialog(const Codes& c, qint64 record)
     DialogRun run;
     TF_BloqueioProducaoDetalheDevolucao d;
     run.opening = bench::seconds([&] {
-        d.Qr_HistBloqueioLoteEntrada.setParam(QStringLiteral("id_bloqueio_lote_entrada"), record);
-        d.Qr_HistBloqueioLoteEntrada.open();
-        d.editRecord();
+        d.openRecord(record);
         d.show();
     });
     ui::GridModel& model = *d.Grid_LoteEntrada->model();

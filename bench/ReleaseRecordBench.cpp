@@ -43,9 +43,7 @@ double throughDialog(const Codes& c, qint64 record, qint64* listed, double* open
 {
     TF_BloqueioProducaoDetalheDocumento d;
     *opening = bench::seconds([&] {
-        d.Qr_HistBloqueioLoteEntrada.setParam(QStringLiteral("id_bloqueio_lote_entrada"), record);
-        d.Qr_HistBloqueioLoteEntrada.open();
-        d.editRecord();
+        d.openRecord(record);
         d.show();
     });
     *listed = d.Grid_LoteEntrada->model()->listRowCount();

@@ -239,10 +239,7 @@ BlockDetailBase::BlockDetailBase(const QString& objectName, QWidget* owner) : TF
 
 int BlockDetailBase::runForRecord(const QVariant& id)
 {
-    Qr_HistBloqueioLoteEntrada.close();
-    Qr_HistBloqueioLoteEntrada.setParam(QStringLiteral("id_bloqueio_lote_entrada"), id);
-    Qr_HistBloqueioLoteEntrada.open();
-    editRecord();
+    openRecord(id);
     Edt_NumeroDocumento->setEnabled(false);
     wb::paintInput(Edt_NumeroDocumento, false);
     DBMemo1->setReadOnly(true);
@@ -253,6 +250,14 @@ int BlockDetailBase::runForRecord(const QVariant& id)
     setWindowState(Qt::WindowMaximized);
     B_Grava->setEnabled(false);
     return exec();
+}
+
+void BlockDetailBase::openRecord(const QVariant& idBloqueioLoteEntrada)
+{
+    Qr_HistBloqueioLoteEntrada.close();
+    Qr_HistBloqueioLoteEntrada.setParam(QStringLiteral("id_bloqueio_lote_entrada"), idBloqueioLoteEntrada);
+    Qr_HistBloqueioLoteEntrada.open();
+    editRecord();
 }
 
 void BlockDetailBase::editRecord()
@@ -346,7 +351,7 @@ void BlockDetailBase::Edt_MotivoBloqueioKeyDown(int key)
 void BlockDetailBase::checkCode(TNumEdit* edit, QLabel* description, blockcodes::CodeKind kind)
 {
     const blockcodes::CodeRule rule{.kind = kind,
-                                    .reasonType = blockcodes::reasonTypeOf(V_TipoOperacao),
+                                    .operation = operationOfLetter(V_TipoOperacao),
                                     .wording = blockcodes::Wording::NamedForRelease};
     const blockcodes::CheckedCode checked = blockcodes::check(rule, codeOf(edit));
     if (!checked.given) {

@@ -45,14 +45,9 @@ public:
     // "D" accepts release reasons and lists the labels; "B" accepts block reasons and hides "Desbloquear".
     QString V_TipoOperacao = QStringLiteral("D");
 
-    // The record; parameter id_bloqueio_lote_entrada.
-    engine::Query Qr_HistBloqueioLoteEntrada{QStringLiteral("Data_Base")};
-    // The record's labels; parameter ID_BLOQUEIO_LOTE_ENTRADA, set from the record before opening.
-    engine::Query Qr_Lote_Entrada{QStringLiteral("Data_Base")};
-
-    // Puts the opened record into edit state: its row is copied into memory and shown, and the
-    // parecer can be typed. Without a row every field is empty.
-    void editRecord();
+    // Reads the block record `idBloqueioLoteEntrada` and puts it into edit state: its row is copied
+    // into memory and shown, and the parecer can be typed. Without a row every field is empty.
+    void openRecord(const QVariant& idBloqueioLoteEntrada);
     // The record row as held in memory (fields by upper-case name).
     const QVariantMap& record() const { return record_; }
 
@@ -95,6 +90,11 @@ public:
 protected:
     BlockDetailBase(const QString& objectName, QWidget* owner);
 
+    // The record; parameter id_bloqueio_lote_entrada.
+    engine::Query Qr_HistBloqueioLoteEntrada{QStringLiteral("Data_Base")};
+    // The record's labels; parameter ID_BLOQUEIO_LOTE_ENTRADA, set from the record before opening.
+    engine::Query Qr_Lote_Entrada{QStringLiteral("Data_Base")};
+
     // The page's caller sequence: the record opened for `id` and put into edit state, number and
     // observation read-only in the button-face colour, release mode, maximised with its border
     // icons, "Grava" disabled; then the dialog runs modally. Returns its result.
@@ -109,7 +109,7 @@ protected:
     // The label panel's layout, holding the grid; a derived dialog may add under it.
     QVBoxLayout* labelPanel() const { return labelPanel_; }
 
-    // Shows the record's own fields after editRecord; the base shows the "Bloqueio" box and the parecer.
+    // Shows the record's own fields after openRecord; the base shows the "Bloqueio" box and the parecer.
     virtual void bindRecord();
     // After the label list (re)opened.
     virtual void labelsOpened() {}
@@ -138,6 +138,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void editRecord();
     // Shows the code's description; a refused code warns, clears it, takes the focus back to the
     // field and aborts.
     void checkCode(TNumEdit* edit, QLabel* description, blockcodes::CodeKind kind);

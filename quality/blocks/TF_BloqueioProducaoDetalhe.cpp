@@ -34,7 +34,18 @@ const int maxObservacao = 2000;
 
 } // namespace
 
-TF_BloqueioProducaoDetalhe::TF_BloqueioProducaoDetalhe(QWidget* owner) : TF_Single_Form5(owner)
+bool TF_BloqueioProducaoDetalhe::run(QWidget* owner, const BlockRequest& request)
+{
+    handOnIds(request.target, request.ids);
+    if (!request.question.isEmpty() && !ui::confirm(request.question, owner))
+        return false;
+    TF_BloqueioProducaoDetalhe dialog(request, owner);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+TF_BloqueioProducaoDetalhe::TF_BloqueioProducaoDetalhe(const BlockRequest& request, QWidget* owner)
+    : TF_Single_Form5(owner), operation_(request.operation), codigoEmpresa_(request.codigoEmpresa),
+      target_(request.target)
 {
     setObjectName(QStringLiteral("F_BloqueioProducaoDetalhe"));
     setWindowTitle(QStringLiteral("Bloquear Produção"));
@@ -99,8 +110,9 @@ TF_BloqueioProducaoDetalhe::TF_BloqueioProducaoDetalhe(QWidget* owner) : TF_Sing
                        static_cast<QWidget*>(Edt_NumeroDocumento), static_cast<QWidget*>(Memo_Observacao)})
         wb::paintInput(w, true);
 
+    if (!request.numeroDocumento.isEmpty())
+        Edt_NumeroDocumento->setText(request.numeroDocumento);
     resize(430, 360);
-    tipoOperacao = QStringLiteral("B");
 }
 
 qint64 TF_BloqueioProducaoDetalhe::idSetorIndustria() const
@@ -133,15 +145,15 @@ QLabel* TF_BloqueioProducaoDetalhe::textOf(const QString& field) const
     return findChild<QLabel*>(QStringLiteral("txt") + field);
 }
 
-// Reasons are typed by the operation's letter; only the two letters ever reach a statement.
+// Reasons are typed by the operation's letter.
 QString TF_BloqueioProducaoDetalhe::reasonType() const
 {
-    return tipoOperacao == QLatin1String("D") ? QStringLiteral("D") : QStringLiteral("B");
+    return operationLetter(operation_);
 }
 
 void TF_BloqueioProducaoDetalhe::FormShow()
 {
-    const bool block = tipoOperacao != QLatin1String("D");
+    const bool block = operation_ == BlockOperation::Block;
     setWindowTitle(block ? QStringLiteral("Bloquear Produção") : QStringLiteral("Desbloquear Produção"));
     B_Bloquear->setText(block ? QStringLiteral("&Bloquear") : QStringLiteral("Des&bloquear"));
     B_Bloquear->setToolTip(block ? QStringLiteral("Bloquear Produção") : QStringLiteral("Desbloquear Produção"));
@@ -228,7 +240,7 @@ bool TF_BloqueioProducaoDetalhe::ValidarCodigo(const QString& field)
     const blockcodes::CodeKind kind =
         field == QLatin1String("SetorResponsavel") ? blockcodes::CodeKind::Sector : blockcodes::CodeKind::Reason;
     const blockcodes::CodeRule rule{.kind = kind,
-                                    .reasonType = blockcodes::reasonTypeOf(reasonType()),
+                                    .operation = operation_,
                                     .zeroIsNoCode = false,
                                     .wording = blockcodes::Wording::FieldNotLocated};
     const blockcodes::CheckedCode checked = blockcodes::check(rule, code);
@@ -254,9 +266,9 @@ bool TF_BloqueioProducaoDetalhe::ValidarOperacao()
                               "Por favor verifique."));
     if (!ValidarCodigo(QStringLiteral("MotivoBloqueio")))
         refuse(QStringLiteral("OPERAÇÃO NÃO PERMITIDA! É necessário informar um Motivo Válido. Por favor verifique."));
-    if (tipoOperacao == QLatin1String("B") && Edt_NumeroDocumento->text().trimmed().isEmpty())
+    if (operation_ == BlockOperation::Block && Edt_NumeroDocumento->text().trimmed().isEmpty())
         refuse(QStringLiteral("OPERAÇÃO NÃO PERMITIDA! É necessário informar o campo \"Número Documento\"."));
-    if (tipoOperacao == QLatin1String("D")) {
+    if (operation_ == BlockOperation::Release) {
         const QString parecer = Memo_Observacao->toPlainText().trimmed();
         if (parecer.isEmpty())
             refuse(QStringLiteral("OPERAÇÃO NÃO PERMITIDA! Para realizar o Desbloqueio, é necessário informar o "
@@ -274,8 +286,9 @@ bool TF_BloqueioProducaoDetalhe::ValidarOperacao()
 void TF_BloqueioProducaoDetalhe::ConferirPermissaoDesbloqueio()
 {
     engine::Database& db = sessionDatabase();
+    const int key = inListKey(target_);
     const QString refusal =
-        V_TipoOperacaoDocumento == 1 ? ReleaseRights::checkRecords(db, 9) : ReleaseRights::checkLabels(db, 1);
+        target_ == BlockTarget::Records ? ReleaseRights::checkRecords(db, key) : ReleaseRights::checkLabels(db, key);
     if (refusal.isEmpty())
         return;
     ui::warning(refusal, this);
@@ -287,17 +300,17 @@ void TF_BloqueioProducaoDetalhe::B_BloquearClick()
     if (!ValidarOperacao())
         return;
     BlockWriteRequest request;
-    request.tipoOperacao = tipoOperacao;
-    request.codigoEmpresa = V_CodigoEmpresa;
+    request.operation = operation_;
+    request.codigoEmpresa = codigoEmpresa_;
     request.idSetorIndustria = idSetorIndustria();
     request.idMotivoBloqueio = idMotivoBloqueio();
     request.numeroDocumento = Edt_NumeroDocumento->text(); // stored as typed
     request.observacaoParecer = Memo_Observacao->toPlainText();
-    request.tipoOperacaoDocumento = V_TipoOperacaoDocumento;
+    request.target = target_;
     try {
-        if (tipoOperacao == QLatin1String("D"))
+        if (operation_ == BlockOperation::Release)
             ConferirPermissaoDesbloqueio();
-        if (BlockWrite::run(sessionDatabase(), request) == 0 && tipoOperacao == QLatin1String("B"))
+        if (BlockWrite::run(sessionDatabase(), request) == 0 && operation_ == BlockOperation::Block)
             ui::warning(QStringLiteral("Nenhuma etiqueta foi bloqueada: as etiquetas selecionadas já foram bloqueadas "
                                        "por outro usuário."),
                         this);
@@ -305,7 +318,7 @@ void TF_BloqueioProducaoDetalhe::B_BloquearClick()
         throw; // refused with a warning; the dialog stays open
     } catch (const std::exception& e) {
         const QString verb =
-            tipoOperacao == QLatin1String("B") ? QStringLiteral("Bloquear") : QStringLiteral("Desbloquear");
+            operation_ == BlockOperation::Block ? QStringLiteral("Bloquear") : QStringLiteral("Desbloquear");
         reportWriteFailure(e, QStringLiteral("Falha ao ") + verb + QStringLiteral(" os Produtos da Produção!"), this,
                            [this] { done(QDialog::Rejected); });
         return;

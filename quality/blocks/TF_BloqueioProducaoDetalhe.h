@@ -1,5 +1,6 @@
 #pragma once
 
+#include <BlockRequest.h>
 #include <TF_Single_Form5.h>
 
 #include <QString>
@@ -12,19 +13,26 @@ class TNumEdit;
 
 // The block dialog: captures the sector, reason, document number and observation (or
 // opinion) of a block of labels, an unblock of labels or a release of block records,
-// and writes it in one transaction. The caller fills the IN-list (key 1 labels, key 9
-// block records), sets the mode fields and shows it modally; OK means written.
+// and writes it in one transaction. The statement reads the ids from the IN-list (key 1
+// labels, key 9 block records); OK means written.
 class TF_BloqueioProducaoDetalhe : public TF_Single_Form5
 {
     Q_OBJECT
 
 public:
-    explicit TF_BloqueioProducaoDetalhe(QWidget* owner = nullptr);
+    // Hands the request's ids to the IN-list, asks its question and shows the dialog modally, owned
+    // by `owner`, in the request's mode. True when it wrote and closed with OK: search again.
+    static bool run(QWidget* owner, const BlockRequest& request);
+
+    // The dialog in the request's mode; its ids and question are run's, the IN-list must hold the ids.
+    explicit TF_BloqueioProducaoDetalhe(const BlockRequest& request = {}, QWidget* owner = nullptr);
 
     bool validou = false;
-    QString tipoOperacao = QStringLiteral("B"); // "B" block, "D" unblock or release
-    double V_CodigoEmpresa = 0;
-    int V_TipoOperacaoDocumento = 0; // 0: labels under key 1; 1: block records under key 9
+    // The mode in its letter and numbers: "B" block, "D" unblock or release.
+    QString tipoOperacao() const { return operationLetter(operation_); }
+    qint64 V_CodigoEmpresa() const { return codigoEmpresa_; }
+    // 0: labels under key 1; 1: block records under key 9.
+    int V_TipoOperacaoDocumento() const { return target_ == BlockTarget::Records ? 1 : 0; }
 
     // The resolved ids of the two code fields; 0 = none.
     qint64 idSetorIndustria() const;
@@ -59,6 +67,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    const BlockOperation operation_;
+    const qint64 codigoEmpresa_;
+    const BlockTarget target_;
     // The field name a control stands for: its name after the three-letter prefix.
     static QString fieldName(const QObject* sender);
     TNumEdit* editOf(const QString& field) const;

@@ -189,9 +189,7 @@ void TF_BloqueioProducaoDetalheDevolucao::View_LoteEntradaSELECIONADOPropertiesE
 
 void TF_BloqueioProducaoDetalheDevolucao::MarcarEtiquetasDevolucao(int mode)
 {
-    selection::mark(*Grid_LoteEntrada->model(), mode == 0   ? selection::Mark::Tick
-                                                : mode == 1 ? selection::Mark::Untick
-                                                            : selection::Mark::Invert);
+    selection::mark(*Grid_LoteEntrada->model(), selection::recordBarMark(mode));
     AtualizarTotaisSelecao();
 }
 

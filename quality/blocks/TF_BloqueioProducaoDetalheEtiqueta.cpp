@@ -112,6 +112,22 @@ TF_BloqueioProducaoDetalheEtiqueta::TF_BloqueioProducaoDetalheEtiqueta(QWidget* 
     resize(460, 380);
 }
 
+int TF_BloqueioProducaoDetalheEtiqueta::openForHistory(QWidget* owner, const QVariant& idHistBloqueioLoteEntrada)
+{
+    TF_BloqueioProducaoDetalheEtiqueta dialog(owner);
+    dialog.openHistory(idHistBloqueioLoteEntrada);
+    dialog.V_TipoOperacao = QStringLiteral("B");
+    dialog.makeReadOnly();
+    return dialog.exec();
+}
+
+void TF_BloqueioProducaoDetalheEtiqueta::openHistory(const QVariant& idHistBloqueioLoteEntrada)
+{
+    Qr_HistBloqueioLoteEntrada.close();
+    Qr_HistBloqueioLoteEntrada.setParam(QStringLiteral("ID_HIST_BLOQUEIO_LOTE_ENTRADA"), idHistBloqueioLoteEntrada);
+    Qr_HistBloqueioLoteEntrada.open();
+}
+
 void TF_BloqueioProducaoDetalheEtiqueta::makeReadOnly()
 {
     for (QWidget* w : {static_cast<QWidget*>(Edt_SetorResponsavel), static_cast<QWidget*>(Edt_MotivoBloqueio),

@@ -12,19 +12,19 @@ class QToolButton;
 class TDBNumEdit;
 
 // "Detalhes Bloqueio": how one label was blocked, read from one block history row
-// (with its sector and reason). A viewer: the caller opens the history query, makes the
-// fields read-only and disables "Grava"; nothing is written.
+// (with its sector and reason). A viewer: every field read-only, "Grava" disabled; nothing is written.
 class TF_BloqueioProducaoDetalheEtiqueta : public TF_Single_Form5
 {
     Q_OBJECT
 
 public:
+    // Shows the history row `idHistBloqueioLoteEntrada` read-only, modally, owned by `owner`; returns
+    // the dialog's result. On OK the caller searches again.
+    static int openForHistory(QWidget* owner, const QVariant& idHistBloqueioLoteEntrada);
+
     explicit TF_BloqueioProducaoDetalheEtiqueta(QWidget* owner = nullptr);
 
     QString V_TipoOperacao = QStringLiteral("B");
-
-    // The history row; parameter ID_HIST_BLOQUEIO_LOTE_ENTRADA. The fields show it when the dialog shows.
-    engine::Query Qr_HistBloqueioLoteEntrada{QStringLiteral("Data_Base")};
 
     // Disables every input and "Grava" and gives the inputs the button-face colour.
     void makeReadOnly();
@@ -48,5 +48,10 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Reads the history row; the fields show it when the dialog shows.
+    void openHistory(const QVariant& idHistBloqueioLoteEntrada);
     void showRecord();
+
+    // The history row; parameter ID_HIST_BLOQUEIO_LOTE_ENTRADA.
+    engine::Query Qr_HistBloqueioLoteEntrada{QStringLiteral("Data_Base")};
 };

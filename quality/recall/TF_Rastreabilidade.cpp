@@ -7,7 +7,6 @@
 #include "TF_BloqueioProducaoDetalhe.h"
 #include "WorkbenchWidgets.h"
 
-#include <ClausulaIn.h>
 #include <DataGrid.h>
 #include <EventGuard.h>
 #include <GridExport.h>
@@ -31,8 +30,6 @@
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-#include <memory>
 
 namespace {
 
@@ -478,18 +475,13 @@ void TF_Rastreabilidade::B_BloquearTodosClick()
                          .arg(countText(ids.size())),
                      this))
         return;
-    LimparClausulaIn(1);
-    // Ids travel as doubles: the IN-list takes 32-bit integers or floating point numbers.
-    for (qint64 id : ids)
-        GravarClausulaIn(1, QVariant(double(id)));
-    auto dialog = std::make_unique<TF_BloqueioProducaoDetalhe>(this);
-    dialog->tipoOperacao = QStringLiteral("B");
-    dialog->V_CodigoEmpresa = double(codigoEmpresa_);
-    dialog->V_TipoOperacaoDocumento = 0;
-    dialog->Edt_NumeroDocumento->setText(documentSuggestion());
-    const int result = dialog->exec();
-    dialog.reset();
-    if (result != QDialog::Accepted)
+    BlockRequest request;
+    request.operation = BlockOperation::Block;
+    request.codigoEmpresa = codigoEmpresa_;
+    request.target = BlockTarget::Labels;
+    request.ids = ids;
+    request.numeroDocumento = documentSuggestion();
+    if (!TF_BloqueioProducaoDetalhe::run(this, request))
         return;
     blocked_ = true;
     B_LocalizarClick();

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QString>
+#include <BlockRequest.h>
 
 class TF_BloqueioProducao;
 
 // The workbench's block and unblock toolbar actions and its "Detalhes do Bloqueio" button. They
-// check the active page's ticked rows, hand their ids to the block dialog through the IN-list
-// (key 1 labels, key 9 block records), ask, open the dialog and search again when it returns OK.
+// check the active page's ticked rows, hand their ids to the block dialog, which puts them into the
+// IN-list (key 1 labels, key 9 block records) and asks, and search again when it returns OK.
 class BlockActions
 {
 public:
@@ -15,13 +15,16 @@ public:
     void B_BloquearClick();
     void B_DesbloquearClick();
     void Spb_DetalhesBloqueioClick();
-    // Refills the IN-list from the active page's ticked rows; false when none was added or,
-    // blocking labels, when a ticked label may not be blocked (that row is made current).
-    bool GerarListaSelecionados(const QString& operacao);
+    // Puts the ids of the active page's ticked rows into the request; false when none was ticked or,
+    // blocking labels, when a ticked label may not be blocked: then the labels before it go to the
+    // IN-list at once, no dialog follows, and its row is made current.
+    bool GerarListaSelecionados(BlockRequest& request);
 
 private:
-    // Opens the block dialog in the given mode and searches again after OK.
-    void openBlockDialog(const QString& operacao, int tipoOperacaoDocumento, const QString& numeroDocumento);
+    // The operation on the active page's rows, for the workbench's company.
+    BlockRequest requestFor(BlockOperation operation) const;
+    // Opens the block dialog and searches again after OK.
+    void openBlockDialog(const BlockRequest& request);
 
     TF_BloqueioProducao& workbench_;
 };

@@ -407,7 +407,7 @@ void DocumentsPage::updateTotals()
 
 void DocumentsPage::MarcarDocumentos(int modo)
 {
-    markShown(int(modo == 0 ? selection::Mark::Tick : modo == 1 ? selection::Mark::Untick : selection::Mark::Invert));
+    markShown(selection::recordBarMark(modo));
 }
 
 QVector<qint64> DocumentsPage::tickedIds() const

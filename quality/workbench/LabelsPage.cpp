@@ -9,6 +9,7 @@
 #include <DataGrid.h>
 #include <EventGuard.h>
 #include <LabelSearchRequest.h>
+#include <LabelSelectionRules.h>
 #include <Messages.h>
 #include <TF_Single_Form5.h>
 
@@ -196,7 +197,7 @@ void LabelsPage::updateTotals()
 void LabelsPage::MarcarEtiquetas(int modo)
 {
     ui::GridModel& model = *cxGridLoteEntrada->model();
-    selection::mark(model, modo == 1 ? selection::Mark::Tick : selection::Mark::Untick);
+    selection::mark(model, selection::labelBarMark(modo));
     showTotals(selection::tickedTotals(model, selection::labelColumns()));
     if (model.shownRowCount() > 0)
         cxGridLoteEntrada->setCurrentListRow(model.listRow(model.shownRowCount() - 1));
@@ -211,9 +212,9 @@ void LabelsPage::InverterSelecaoEtiquetas()
         cxGridLoteEntrada->setCurrentListRow(model.listRow(model.shownRowCount() - 1));
 }
 
-void LabelsPage::ValidarSelecaoEtiquetas(QChar operacao)
+void LabelsPage::ValidarSelecaoEtiquetas(BlockOperation operation)
 {
-    const QString refusal = selection::labelSelectionRefusal(*cxGridLoteEntrada->model(), operacao);
+    const QString refusal = labelrules::selectionRefusal(*cxGridLoteEntrada->model(), operation);
     if (refusal.isEmpty())
         return;
     ui::warning(refusal, this);

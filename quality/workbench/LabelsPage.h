@@ -5,8 +5,6 @@
 #include <GridSelection.h>
 #include <Query.h>
 
-#include <QChar>
-
 class LabelFilters;
 class QToolButton;
 class SelectionBar;
@@ -28,7 +26,7 @@ public:
     void closeList() override;
     void clearFilters() override;
     ui::DataGrid* grid() const override { return cxGridLoteEntrada; }
-    int selectionKey() const override { return 1; }
+    BlockTarget blockTarget() const override { return BlockTarget::Labels; }
     // Every ticked row of the list, whatever a grid filter hides, in list order.
     QVector<qint64> tickedIds() const override;
     void colourInputs() override;
@@ -37,8 +35,8 @@ public:
     void FormShow();
     // Closes the list and, when company and warehouse are given, searches again.
     void RecarregarEtiquetas();
-    // Warns and aborts silently when the ticked labels may not be blocked ('B') or unblocked ('D').
-    void ValidarSelecaoEtiquetas(QChar operacao);
+    // Warns and aborts silently when the ticked labels may not take this operation.
+    void ValidarSelecaoEtiquetas(BlockOperation operation);
 
     // The label list's events.
     void Q_LoteEntradaAfterOpen();

@@ -440,7 +440,7 @@ void ReturnsPage::updateTotals()
 
 void ReturnsPage::MarcarDevolucoes(int modo)
 {
-    markShown(int(modo == 0 ? selection::Mark::Tick : modo == 1 ? selection::Mark::Untick : selection::Mark::Invert));
+    markShown(selection::recordBarMark(modo));
 }
 
 QVector<qint64> ReturnsPage::tickedIds() const

@@ -31,7 +31,7 @@ public:
     void closeList() override;
     void clearFilters() override;
     ui::DataGrid* grid() const override { return Grid_Devolucao; }
-    int selectionKey() const override { return 9; }
+    BlockTarget blockTarget() const override { return BlockTarget::Records; }
     QVector<qint64> tickedIds() const override;
     QString currentDocument() const override;
     void colourInputs() override;

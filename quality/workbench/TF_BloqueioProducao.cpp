@@ -144,6 +144,11 @@ WorkbenchPage* TF_BloqueioProducao::currentPage() const
     return qobject_cast<WorkbenchPage*>(PgC_ControleQualidade->currentWidget());
 }
 
+WorkbenchPage* TF_BloqueioProducao::labelsPage() const
+{
+    return TbS_Etiquetas;
+}
+
 ui::DataGrid* TF_BloqueioProducao::labelGrid() const
 {
     return TbS_Etiquetas->grid();
@@ -309,8 +314,13 @@ int TF_BloqueioProducao::ContarSelecionados() const
 
 void TF_BloqueioProducao::ValidarSelecaoEtiquetas(QChar operacao)
 {
+    ValidarSelecaoEtiquetas(operationOfLetter(operacao));
+}
+
+void TF_BloqueioProducao::ValidarSelecaoEtiquetas(BlockOperation operation)
+{
     if (currentPage() == TbS_Etiquetas)
-        TbS_Etiquetas->ValidarSelecaoEtiquetas(operacao);
+        TbS_Etiquetas->ValidarSelecaoEtiquetas(operation);
 }
 
 void TF_BloqueioProducao::CalcularTotaisSelecao(int aba)

@@ -50,12 +50,14 @@ public:
 
     int V_AtivaBloqueioDevolucao = 0;
     WorkbenchPage* currentPage() const;
+    WorkbenchPage* labelsPage() const;
     ui::DataGrid* labelGrid() const;
     // Ticked rows of the active page's grid.
     int ContarSelecionados() const;
     // Warns and aborts silently when the ticked labels may not be blocked ('B') or unblocked ('D');
     // on the other pages no label is ticked as far as these rules go.
     void ValidarSelecaoEtiquetas(QChar operacao);
+    void ValidarSelecaoEtiquetas(BlockOperation operation);
     // Shows the totals of the ticked rows of page 0, 1 or 2; where a single tick on a page ends.
     void CalcularTotaisSelecao(int aba);
     // Empties every list with its ticks and totals, and disables what needs rows.

@@ -18,11 +18,11 @@ int WorkbenchPage::tickedCount() const
     return g ? selection::tickedCount(*g->model()) : 0;
 }
 
-void WorkbenchPage::markShown(int how)
+void WorkbenchPage::markShown(selection::Mark how)
 {
     ui::DataGrid* g = grid();
     ui::GridModel& model = *g->model();
-    selection::mark(model, selection::Mark(how));
+    selection::mark(model, how);
     updateTotals();
     if (model.shownRowCount() > 0)
         g->setCurrentListRow(model.listRow(model.shownRowCount() - 1));

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <BlockOperation.h>
+#include <GridSelection.h>
+
 #include <QVector>
 #include <QWidget>
 
@@ -54,8 +57,8 @@ public:
     // "Limpar Filtros" on this page; the list closes.
     virtual void clearFilters() = 0;
     virtual ui::DataGrid* grid() const = 0;
-    // The IN-list key the toolbar's block and unblock fill with this page's ticked ids.
-    virtual int selectionKey() const = 0;
+    // What the toolbar's block and unblock act on with this page's ticked ids.
+    virtual BlockTarget blockTarget() const = 0;
     virtual QVector<qint64> tickedIds() const = 0;
     // The document number the block dialog shows when one row is ticked; empty when none.
     virtual QString currentDocument() const { return {}; }
@@ -76,7 +79,7 @@ signals:
 
 protected:
     // The shared selection routines: tick, untick or invert the shown rows, ending on the last one.
-    void markShown(int how); // a selection::Mark
+    void markShown(selection::Mark how);
     // The ids of the ticked rows as the grid shows them.
     QVector<qint64> tickedShownIds(const QString& idField) const;
     // Exports the grid to a spreadsheet without its tick column, which is shown again afterwards.

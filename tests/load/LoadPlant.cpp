@@ -69,15 +69,14 @@ void LoadPlant::fillKey(int key, const QVector<qint64>& ids)
     });
 }
 
-qint64 LoadPlant::write(const QString& operacao, int tipoOperacaoDocumento, const QString& document,
-                        const QString& text)
+qint64 LoadPlant::write(BlockOperation operation, BlockTarget target, const QString& document, const QString& text)
 {
     BlockWriteRequest r;
-    r.tipoOperacao = operacao;
-    r.tipoOperacaoDocumento = tipoOperacaoDocumento;
-    r.codigoEmpresa = double(company);
+    r.operation = operation;
+    r.target = target;
+    r.codigoEmpresa = company;
     r.idSetorIndustria = sectorId;
-    r.idMotivoBloqueio = operacao == QLatin1String("B") ? blockReasonId : releaseReasonId;
+    r.idMotivoBloqueio = operation == BlockOperation::Block ? blockReasonId : releaseReasonId;
     r.numeroDocumento = document;
     r.observacaoParecer = text;
     return BlockWrite::run(*db_, r);
@@ -86,19 +85,19 @@ qint64 LoadPlant::write(const QString& operacao, int tipoOperacaoDocumento, cons
 qint64 LoadPlant::block(const QVector<qint64>& labels, const QString& document, const QString& observation)
 {
     fillKey(1, labels);
-    return write(QStringLiteral("B"), 0, document, observation);
+    return write(BlockOperation::Block, BlockTarget::Labels, document, observation);
 }
 
 qint64 LoadPlant::unblock(const QVector<qint64>& labels, const QString& parecer)
 {
     fillKey(1, labels);
-    return write(QStringLiteral("D"), 0, QString(), parecer);
+    return write(BlockOperation::Release, BlockTarget::Labels, QString(), parecer);
 }
 
 qint64 LoadPlant::releaseRecords(const QVector<qint64>& records, const QString& parecer)
 {
     fillKey(9, records);
-    return write(QStringLiteral("D"), 1, QString(), parecer);
+    return write(BlockOperation::Release, BlockTarget::Records, QString(), parecer);
 }
 
 // A detail window's release: the record's own document number goes back with it.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <BlockOperation.h>
 #include <Database.h>
 #include <RecordRelease.h>
 
@@ -37,7 +38,7 @@ public:
 
 private:
     void fillKey(int key, const QVector<qint64>& ids);
-    qint64 write(const QString& operacao, int tipoOperacaoDocumento, const QString& document, const QString& text);
+    qint64 write(BlockOperation operation, BlockTarget target, const QString& document, const QString& text);
     RecordReleaseRequest releaseRequest(qint64 record, const QString& parecer);
 
     std::unique_ptr<engine::Database> db_;

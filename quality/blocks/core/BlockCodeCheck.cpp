@@ -44,11 +44,6 @@ QString refusal(const CodeRule& rule, Fault fault, const QString& descricao)
 
 } // namespace
 
-ReasonType reasonTypeOf(const QString& letter)
-{
-    return letter == QLatin1String("D") ? ReasonType::Release : ReasonType::Block;
-}
-
 CheckedCode check(const CodeRule& rule, qint64 code)
 {
     CheckedCode out;
@@ -56,7 +51,7 @@ CheckedCode check(const CodeRule& rule, qint64 code)
         return out;
     out.given = true;
     out.row = rule.kind == CodeKind::Sector ? sector(code) : reason(code);
-    const QString wantedType = rule.reasonType == ReasonType::Release ? QStringLiteral("D") : QStringLiteral("B");
+    const QString wantedType = operationLetter(rule.operation);
     if (!out.row.found)
         out.refusal = refusal(rule, Fault::Unknown, {});
     else if (!out.row.ativo && !rule.inactivePasses)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BlockCodes.h"
+#include "BlockOperation.h"
 
 #include <QString>
 
@@ -10,10 +11,6 @@ namespace blockcodes {
 
 enum class CodeKind { Sector, Reason };
 
-// A reason's TIPO: "B" reasons are given when blocking, "D" reasons when releasing.
-enum class ReasonType { Block, Release };
-// "D" is a release; any other letter a block, as the lookup lists read it.
-ReasonType reasonTypeOf(const QString& letter);
 
 // How a refusal is told. Each window has always had its own words, and users know them.
 enum class Wording {
@@ -34,7 +31,7 @@ enum class Wording {
 struct CodeRule
 {
     CodeKind kind = CodeKind::Sector;
-    ReasonType reasonType = ReasonType::Block; // reasons only: the type the operation takes
+    BlockOperation operation = BlockOperation::Block; // reasons only: a reason's TIPO is its operation's letter
     bool inactivePasses = false;               // rights: a retired code keeps its rights
     // False when the caller has told "no code" from the field's text already: 0 is then looked up
     // like any other code.

@@ -12,8 +12,8 @@ namespace {
 using blocksql::historyInsert;
 using blocksql::latestHistory;
 
-const QString labelKey = blocksql::inList(1);
-const QString recordKey = blocksql::inList(9);
+const QString labelKey = blocksql::inList(inListKey(BlockTarget::Labels));
+const QString recordKey = blocksql::inList(inListKey(BlockTarget::Records));
 
 const QString stamp = QStringLiteral("SELECT QUARN_PCP.SQ_BLOQUEIO_LOTE_ENTRADA.NEXTVAL ID_BLOQUEIO_LOTE_ENTRADA,"
                                      " SYSDATE AGORA, USER USUARIO FROM DUAL");
@@ -82,15 +82,15 @@ QStringList releaseStatements()
 
 QStringList BlockWrite::statements(const BlockWriteRequest& request)
 {
-    if (request.tipoOperacao == QLatin1String("B"))
+    if (request.operation == BlockOperation::Block)
         return blockStatements();
-    return request.tipoOperacaoDocumento == 1 ? releaseStatements() : unblockStatements();
+    return request.target == BlockTarget::Records ? releaseStatements() : unblockStatements();
 }
 
 qint64 BlockWrite::run(engine::Database& db, const BlockWriteRequest& request)
 {
     const QStringList sql = statements(request);
-    const bool block = request.tipoOperacao == QLatin1String("B");
+    const bool block = request.operation == BlockOperation::Block;
     qint64 changed = 0;
     db.atomically([&] {
         QVariant recordId;
@@ -110,7 +110,7 @@ qint64 BlockWrite::run(engine::Database& db, const BlockWriteRequest& request)
             blocksql::bindKnown(q, QStringLiteral("ID_BLOQUEIO_LOTE_ENTRADA"), recordId);
             blocksql::bindKnown(q, QStringLiteral("AGORA"), now);
             blocksql::bindKnown(q, QStringLiteral("USUARIO"), user);
-            blocksql::bindKnown(q, QStringLiteral("CODIGO_EMPRESA"), qint64(request.codigoEmpresa));
+            blocksql::bindKnown(q, QStringLiteral("CODIGO_EMPRESA"), request.codigoEmpresa);
             blocksql::bindKnown(q, QStringLiteral("ID_SETOR_INDUSTRIA"), request.idSetorIndustria);
             blocksql::bindKnown(q, QStringLiteral("ID_MOTIVO_BLOQUEIO"), request.idMotivoBloqueio);
             blocksql::bindKnown(q, QStringLiteral("NUMERO_DOCUMENTO"), blocksql::textOrNull(request.numeroDocumento));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "BlockOperation.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -10,13 +12,13 @@ class Database;
 // What one confirmation of the block dialog writes.
 struct BlockWriteRequest
 {
-    QString tipoOperacao = QStringLiteral("B"); // "B" block, "D" unblock or release
-    double codigoEmpresa = 0;
+    BlockOperation operation = BlockOperation::Block;
+    qint64 codigoEmpresa = 0;
     qint64 idSetorIndustria = 0;
     qint64 idMotivoBloqueio = 0;
     QString numeroDocumento;
     QString observacaoParecer;
-    int tipoOperacaoDocumento = 0; // 0: labels under IN-list key 1; 1: block records under key 9
+    BlockTarget target = BlockTarget::Labels; // what a release acts on; a block acts on labels
 };
 
 // The set-based write of a block, an unblock of labels or a release of block records:

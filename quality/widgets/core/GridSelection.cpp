@@ -81,6 +81,16 @@ void mark(ui::GridModel& model, Mark how)
     });
 }
 
+Mark labelBarMark(int mode)
+{
+    return mode == 1 ? Mark::Tick : Mark::Untick;
+}
+
+Mark recordBarMark(int mode)
+{
+    return mode == 0 ? Mark::Tick : mode == 1 ? Mark::Untick : Mark::Invert;
+}
+
 Totals tickedTotals(const ui::GridModel& model, const TotalColumns& columns)
 {
     Totals t;
@@ -216,38 +226,6 @@ const Totals& TickedTotals::tick(const ui::GridModel& model, int listRow, bool t
     if (std::abs(totals_.weight) < 1e-9)
         totals_.weight = 0;
     return totals_;
-}
-
-QString labelSelectionRefusal(const ui::GridModel& model, QChar operation)
-{
-    if (!model.isOpen())
-        return {};
-    const int state = model.columnOf(QStringLiteral("SITUACAO_BLOQUEIO"));
-    const int document = model.columnOf(QStringLiteral("NUMERO_DOCUMENTO"));
-    int blocked = 0, unblocked = 0, withDocument = 0;
-    model.forEachShown([&](int r) {
-        if (!model.isTicked(r))
-            return;
-        if (state >= 0 && model.displayText(r, state) == QLatin1String("1"))
-            ++blocked;
-        else
-            ++unblocked;
-        if (document >= 0 && !model.displayText(r, document).isEmpty())
-            ++withDocument;
-    });
-    if (blocked > 0 && unblocked > 0)
-        return QStringLiteral("Não é permitido selecionar etiquetas Bloqueadas e Desbloqueadas ao mesmo tempo! "
-                              "Por favor, refaça a seleção!");
-    if (operation == u'B' && blocked > 0)
-        return QStringLiteral("Para utilizar o botão \"Bloquear\" é necessário selecionar registros desbloqueados! "
-                              "Por favor, refaça a seleção!");
-    if (operation == u'D' && unblocked > 0)
-        return QStringLiteral("Para utilizar o botão \"Desbloquear\" é necessário selecionar registros bloqueados! "
-                              "Por favor, refaça a seleção!");
-    if (operation == u'D' && withDocument > 0)
-        return QStringLiteral("Para desbloquear etiquetas que possuem Número de Documento, utilize a aba Documentos "
-                              "Bloqueados! Por favor, refaça a seleção!");
-    return {};
 }
 
 bool mayBeBlocked(const QString& status)

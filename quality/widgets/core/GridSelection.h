@@ -30,6 +30,10 @@ struct Totals
 
 enum class Mark { Tick, Untick, Invert };
 void mark(ui::GridModel& model, Mark how);
+// The bars' mode numbers. The labels bar: 1 ticks, any other unticks.
+Mark labelBarMark(int mode);
+// The documents and returns bars and a return's labels: 0 ticks, 1 unticks, any other inverts.
+Mark recordBarMark(int mode);
 
 // Ticked rows, each adding its quantity (as an integer) and weight, except a row whose id equals
 // the id of the row counted just before it: two adjacent ticked rows of one id count once.
@@ -67,9 +71,6 @@ private:
     const ui::GridModel* model_ = nullptr;
     quint64 version_ = 0;
 };
-
-// The label-grid rule a block ('B') or unblock ('D') of the ticked labels breaks; empty when none.
-QString labelSelectionRefusal(const ui::GridModel& model, QChar operation);
 
 // Whether a label of this status may be blocked: "Produzida", "Devolvida" or "Recepcionada", without
 // regard to case; the boxes still in stock.

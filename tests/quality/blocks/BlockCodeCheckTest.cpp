@@ -8,7 +8,6 @@ namespace {
 
 using blockcodes::CodeKind;
 using blockcodes::CodeRule;
-using blockcodes::ReasonType;
 using blockcodes::Wording;
 
 constexpr CodeKind S = CodeKind::Sector;
@@ -74,7 +73,7 @@ TEST_P(BlockCodeCheckTest, eachUseAcceptsItsCodesAndRefusesTheOthersInItsOwnWord
           {R, 99, reasonNotLocated},
           {R, 0, reasonNotLocated}}},
         {"block dialog, releasing",
-         {.reasonType = ReasonType::Release, .zeroIsNoCode = false, .wording = Wording::FieldNotLocated},
+         {.operation = BlockOperation::Release, .zeroIsNoCode = false, .wording = Wording::FieldNotLocated},
          {{S, 10, accepted},
           {S, 11, sectorNotLocated},
           {R, 30, accepted},
@@ -83,7 +82,7 @@ TEST_P(BlockCodeCheckTest, eachUseAcceptsItsCodesAndRefusesTheOthersInItsOwnWord
           {R, 99, reasonNotLocated},
           {R, 0, reasonNotLocated}}},
         {"record release detail",
-         {.reasonType = ReasonType::Release, .wording = Wording::NamedForRelease},
+         {.operation = BlockOperation::Release, .wording = Wording::NamedForRelease},
          {{S, 10, accepted},
           {S, 11, "Setor Responsável Expedição antiga inativo no sistema."},
           {S, 12, "Setor Responsável Manutenção inativo no sistema."},
@@ -149,8 +148,9 @@ TEST_P(BlockCodeCheckTest, eachUseAcceptsItsCodesAndRefusesTheOthersInItsOwnWord
 
 TEST(BlockCodeCheck, aReasonTypeIsReadFromTheOperationLetter)
 {
-    EXPECT_EQ(blockcodes::reasonTypeOf("D"), ReasonType::Release);
-    EXPECT_EQ(blockcodes::reasonTypeOf("B"), ReasonType::Block);
+    EXPECT_EQ(operationOfLetter(QStringLiteral("D")), BlockOperation::Release);
+    EXPECT_EQ(operationOfLetter(QStringLiteral("B")), BlockOperation::Block);
+    EXPECT_EQ(operationOfLetter(QString()), BlockOperation::Block);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, BlockCodeCheckTest, testing::ValuesIn(kBackends));

@@ -91,8 +91,9 @@ protected:
         whenModalShown([=, this](QWidget* modal) {
             auto* d = qobject_cast<TF_BloqueioProducaoDetalhe*>(modal);
             ASSERT_NE(d, nullptr);
-            seen = {d->tipoOperacao, QString::number(d->V_TipoOperacaoDocumento), QString::number(d->V_CodigoEmpresa),
-                    d->Edt_NumeroDocumento->text(), d->Edt_NumeroDocumento->isEnabled() ? "enabled" : "disabled"};
+            seen = {d->tipoOperacao(), QString::number(d->V_TipoOperacaoDocumento()),
+                    QString::number(d->V_CodigoEmpresa()), d->Edt_NumeroDocumento->text(),
+                    d->Edt_NumeroDocumento->isEnabled() ? "enabled" : "disabled"};
             d->edtSetorResponsavel->setText(sector);
             d->edtMotivoBloqueio->setText(reason);
             if (d->Edt_NumeroDocumento->isEnabled())

@@ -64,10 +64,12 @@ TEST(BlockDialogCaptions, followTheMode)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
-        TF_BloqueioProducaoDetalhe d;
-        EXPECT_EQ(d.objectName(), "F_BloqueioProducaoDetalhe");
-        EXPECT_EQ(d.tipoOperacao, "B") << "the mode after creation";
-        d.tipoOperacao = QString::fromLatin1(c.mode);
+        {
+            TF_BloqueioProducaoDetalhe fresh;
+            EXPECT_EQ(fresh.objectName(), "F_BloqueioProducaoDetalhe");
+            EXPECT_EQ(fresh.tipoOperacao(), "B") << "the mode after creation";
+        }
+        TF_BloqueioProducaoDetalhe d(BlockFixture::dialogMode(c.mode));
         d.show();
         EXPECT_EQ(d.windowTitle(), QString::fromUtf8(c.title));
         EXPECT_EQ(d.B_Bloquear->text(), QString::fromUtf8(c.button));
@@ -117,9 +119,7 @@ TEST_P(BlockDialogTest, checksBeforeWriting)
         f.fillKey(1, {a, b});
         const qint64 before = history(f);
         MessageLog log;
-        TF_BloqueioProducaoDetalhe d;
-        d.tipoOperacao = QString::fromLatin1(c.mode);
-        d.V_CodigoEmpresa = BlockFixture::company;
+        TF_BloqueioProducaoDetalhe d(BlockFixture::dialogMode(c.mode));
         d.setResult(-1);
         fill(d, c.sector, c.reason, c.document, c.memo);
         d.B_Bloquear->click();
@@ -152,8 +152,7 @@ TEST_P(BlockDialogTest, leavingACodeFieldDescribesItAndTheLookupOffersActiveCode
     TF_PesquisaGlobal5 lookup;
     TF_PesquisaGlobal5::setInstance(&lookup);
     MessageLog log;
-    TF_BloqueioProducaoDetalhe d;
-    d.tipoOperacao = QStringLiteral("D");
+    TF_BloqueioProducaoDetalhe d(BlockFixture::dialogMode("D"));
     d.show();
 
     d.edtSetorResponsavel->setText("10");
@@ -198,8 +197,7 @@ TEST_P(BlockDialogTest, aFailedWriteShowsTheDatabaseTextAndClosesWithCancel)
     const qint64 a = f.addLabel(), b = f.addLabel(), c = f.addLabel();
     f.fillKey(1, {c});
     {
-        TF_BloqueioProducaoDetalhe d; // c blocked under a record with a document
-        d.V_CodigoEmpresa = BlockFixture::company;
+        TF_BloqueioProducaoDetalhe d(BlockFixture::dialogMode("B")); // c blocked under a record with a document
         fill(d, "10", "20", "LAUDO", "");
         d.B_Bloquear->click();
         ASSERT_EQ(d.result(), QDialog::Accepted);
@@ -222,10 +220,8 @@ TEST_P(BlockDialogTest, aFailedWriteShowsTheDatabaseTextAndClosesWithCancel)
         f.fillKey(9, {1});
         const QStringList before = f.snapshot();
         MessageLog log;
-        TF_BloqueioProducaoDetalhe d;
-        d.tipoOperacao = QString::fromLatin1(k.mode);
-        d.V_CodigoEmpresa = BlockFixture::company;
-        d.V_TipoOperacaoDocumento = k.documentType;
+        TF_BloqueioProducaoDetalhe d(
+            BlockFixture::dialogMode(k.mode, k.documentType == 1 ? BlockTarget::Records : BlockTarget::Labels));
         fill(d, "10", QString::fromLatin1(k.reason), "LAUDO", "Parecer do laboratório");
         d.B_Bloquear->click();
         ASSERT_EQ(log.texts.size(), 1);
@@ -251,8 +247,7 @@ TEST_P(BlockDialogTest, labelsAlreadyBlockedByAnotherUserLeaveNoEmptyRecord)
     const QStringList before = f.snapshot();
 
     MessageLog log;
-    TF_BloqueioProducaoDetalhe d;
-    d.V_CodigoEmpresa = BlockFixture::company;
+    TF_BloqueioProducaoDetalhe d(BlockFixture::dialogMode("B"));
     fill(d, "10", "20", "LAUDO", "");
     d.B_Bloquear->click();
     ASSERT_EQ(log.texts.size(), 1);

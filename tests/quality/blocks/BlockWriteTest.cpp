@@ -17,7 +17,7 @@ namespace {
 BlockWriteRequest blockRequest(const QString& document = QStringLiteral("LAUDO 7/2026"))
 {
     BlockWriteRequest r;
-    r.tipoOperacao = QStringLiteral("B");
+    r.operation = BlockOperation::Block;
     r.codigoEmpresa = BlockFixture::company;
     r.idSetorIndustria = BlockFixture::sectorId;
     r.idMotivoBloqueio = BlockFixture::blockReasonId;
@@ -26,9 +26,9 @@ BlockWriteRequest blockRequest(const QString& document = QStringLiteral("LAUDO 7
     return r;
 }
 
-BlockWriteRequest unblockRequest(int tipoOperacaoDocumento, const QString& parecer = QStringLiteral("Laudo liberado"))
+BlockWriteRequest unblockRequest(BlockTarget target, const QString& parecer = QStringLiteral("Laudo liberado"))
 {
-    return BlockFixture::unblockRequest(tipoOperacaoDocumento, parecer);
+    return BlockFixture::unblockRequest(target, parecer);
 }
 
 class BlockWriteTest : public testing::TestWithParam<const char*>
@@ -103,7 +103,7 @@ TEST_P(BlockWriteTest, blockUnblockFromLabelsAndReleaseTheRecord)
 
     // Two unblocked from the labels tab: no record id, no document, the record stays open.
     f.fillKey(1, {a, b});
-    BlockWrite::run(f.db(), unblockRequest(0));
+    BlockWrite::run(f.db(), unblockRequest(BlockTarget::Labels));
     EXPECT_EQ(f.count("SELECT COUNT(*) FROM QUARN_PCP.HIST_BLOQUEIO_LOTE_ENTRADA WHERE BLOQUEADO = 0"
                       " AND ID_BLOQUEIO_LOTE_ENTRADA IS NULL AND NUMERO_DOCUMENTO IS NULL AND ID_MOTIVO_BLOQUEIO = 3"
                       " AND OBSERVACAO_PARECER = 'Laudo liberado' AND ID_LOTE_ENTRADA IN (:A, :B)",
@@ -116,7 +116,7 @@ TEST_P(BlockWriteTest, blockUnblockFromLabelsAndReleaseTheRecord)
 
     // Releasing the record closes it and releases only the label still blocked under it.
     f.fillKey(9, {record});
-    BlockWrite::run(f.db(), unblockRequest(1, QStringLiteral("Análise concluída sem desvios")));
+    BlockWrite::run(f.db(), unblockRequest(BlockTarget::Records, QStringLiteral("Análise concluída sem desvios")));
     rec.close();
     rec.open();
     EXPECT_EQ(rec.field("ID_MOTIVO_BLOQUEIO").toInt(), BlockFixture::releaseReasonId);
@@ -149,16 +149,16 @@ TEST_P(BlockWriteTest, releasingAClosedRecordReleasesOnlyWhatRemainsBlockedUnder
     f.exec("UPDATE QUARN_PCP.BLOQUEIO_LOTE_ENTRADA SET PARECER_DESBLOQUEIO = 'liberação parcial',"
            " USUARIO_DESBLOQUEIO = 'FISCAL', DATA_DESBLOQUEIO = SYSDATE");
     f.fillKey(1, {released});
-    BlockWrite::run(f.db(), unblockRequest(0));
+    BlockWrite::run(f.db(), unblockRequest(BlockTarget::Labels));
     // Unblocked from the labels tab and blocked again under a second record.
     f.fillKey(1, {reblocked});
-    BlockWrite::run(f.db(), unblockRequest(0));
+    BlockWrite::run(f.db(), unblockRequest(BlockTarget::Labels));
     const qint64 second = block(f, {reblocked}, QStringLiteral("OUTRO"));
     ASSERT_NE(second, record);
     const QStringList recordBefore = recordRow(f, record);
 
     f.fillKey(9, {record});
-    BlockWrite::run(f.db(), unblockRequest(1, QStringLiteral("Segunda análise concluída")));
+    BlockWrite::run(f.db(), unblockRequest(BlockTarget::Records, QStringLiteral("Segunda análise concluída")));
 
     for (qint64 label : {kept, stillBlocked}) {
         SCOPED_TRACE(label);
@@ -177,7 +177,7 @@ TEST_P(BlockWriteTest, releasingAClosedRecordReleasesOnlyWhatRemainsBlockedUnder
 
     // Nothing left blocked under it: a further release changes nothing.
     const QStringList before = f.snapshot();
-    BlockWrite::run(f.db(), unblockRequest(1));
+    BlockWrite::run(f.db(), unblockRequest(BlockTarget::Records));
     EXPECT_EQ(f.snapshot(), before);
 }
 
@@ -199,8 +199,8 @@ TEST_P(BlockWriteTest, onlyLabelsWhoseStateChangesGetAHistoryRow)
     EXPECT_EQ(f.flag(nullFlag), 1);
 
     f.fillKey(1, {a, a, b});
-    BlockWrite::run(f.db(), unblockRequest(0));
-    BlockWrite::run(f.db(), unblockRequest(0)); // the same list again
+    BlockWrite::run(f.db(), unblockRequest(BlockTarget::Labels));
+    BlockWrite::run(f.db(), unblockRequest(BlockTarget::Labels)); // the same list again
     EXPECT_EQ(rows(f, a), 2);
     EXPECT_EQ(rows(f, b), 2);
     EXPECT_EQ(f.invariantBreaks(), QStringList());
@@ -223,8 +223,8 @@ TEST_P(BlockWriteTest, aWriteFailingHalfWayLeavesEverythingAsBefore)
     };
     const Case cases[] = {
         {"block", 1, {c, d}, blockRequest()},
-        {"unblock labels", 1, {a, b}, unblockRequest(0)},
-        {"release record", 9, {record}, unblockRequest(1)},
+        {"unblock labels", 1, {a, b}, unblockRequest(BlockTarget::Labels)},
+        {"release record", 9, {record}, unblockRequest(BlockTarget::Records)},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -261,12 +261,12 @@ TEST_P(BlockWriteTest, twoSessionsReleasingOneRecordReleaseEachLabelOnce)
     }
 
     first->startTransaction();
-    BlockWrite::run(*first, unblockRequest(1, QStringLiteral("Liberado pela estação A")));
+    BlockWrite::run(*first, unblockRequest(BlockTarget::Records, QStringLiteral("Liberado pela estação A")));
 
     std::string secondError;
     std::thread other([&] {
         try {
-            BlockWrite::run(*second, unblockRequest(1, QStringLiteral("Liberado pela estação B")));
+            BlockWrite::run(*second, unblockRequest(BlockTarget::Records, QStringLiteral("Liberado pela estação B")));
         } catch (const std::exception& e) {
             secondError = e.what();
         }
@@ -324,7 +324,7 @@ TEST(BlockWriteOrderTest, aWriteIsDatedWhenItRunsNotWhenItsTransactionBegan)
     PlantScratch::exec(*second, "SELECT 1 FROM DUAL"); // the transaction's clock starts here
     QThread::msleep(1100);                              // a second boundary passes
     BlockWrite::run(*first, blockRequest(QStringLiteral("LAUDO 1")));
-    BlockWrite::run(*second, unblockRequest(0, QStringLiteral("Liberado depois do bloqueio")));
+    BlockWrite::run(*second, unblockRequest(BlockTarget::Labels, QStringLiteral("Liberado depois do bloqueio")));
     second->commit();
 
     EXPECT_EQ(f.flag(label), 0);

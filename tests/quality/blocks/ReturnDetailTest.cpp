@@ -87,9 +87,7 @@ protected:
     // Opens the record in a dialog the way the returns page does, without running it.
     static void open(Dialog& d, qint64 record)
     {
-        d.Qr_HistBloqueioLoteEntrada.setParam("id_bloqueio_lote_entrada", record);
-        d.Qr_HistBloqueioLoteEntrada.open();
-        d.editRecord();
+        d.openRecord(record);
         d.setResult(-1);
     }
     static void fill(Dialog& d, const QString& sector, const QString& reason, const QString& parecer)

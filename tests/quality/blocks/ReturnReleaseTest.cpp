@@ -46,9 +46,7 @@ protected:
     static QString resultOf(qint64 record)
     {
         TF_BloqueioProducaoDetalheDevolucao d;
-        d.Qr_HistBloqueioLoteEntrada.setParam("id_bloqueio_lote_entrada", record);
-        d.Qr_HistBloqueioLoteEntrada.open();
-        d.editRecord();
+        d.openRecord(record);
         return d.record().value("SITUACAO_DESCRICAO").toString() + " / " + d.record().value("RESULTADO").toString();
     }
 };

@@ -467,7 +467,7 @@ TEST_P(RecallWindowTest, blockAllHoldsTheBoxesInStockUnderOneRecordAndPrintsItsT
     whenModalShown([&](QWidget* modal) {
         auto* d = qobject_cast<TF_BloqueioProducaoDetalhe*>(modal);
         ASSERT_NE(d, nullptr);
-        EXPECT_EQ(d->tipoOperacao, QStringLiteral("B"));
+        EXPECT_EQ(d->tipoOperacao(), QStringLiteral("B"));
         suggested = d->Edt_NumeroDocumento->text();
         d->edtSetorResponsavel->setText(sector);
         d->edtMotivoBloqueio->setText(reason);

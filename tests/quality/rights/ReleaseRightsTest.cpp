@@ -62,9 +62,9 @@ RecordReleaseRequest releaseOf(qint64 record)
     return r;
 }
 
-BlockWriteRequest unblockOf(int tipoOperacaoDocumento)
+BlockWriteRequest unblockOf(BlockTarget target)
 {
-    return BlockFixture::unblockRequest(tipoOperacaoDocumento, parecer);
+    return BlockFixture::unblockRequest(target, parecer);
 }
 
 // What a release through a window left: its messages and the dialog's result (-1: still open).
@@ -76,14 +76,11 @@ struct Attempt
 };
 
 // The block dialog in unblock mode over the labels (key 1) or in release mode over the record (key 9).
-Attempt blockDialog(BlockFixture& f, int tipoOperacaoDocumento, const QList<qint64>& ids)
+Attempt blockDialog(BlockFixture& f, BlockTarget target, const QList<qint64>& ids)
 {
-    f.fillKey(tipoOperacaoDocumento == 1 ? 9 : 1, ids);
+    f.fillKey(target == BlockTarget::Records ? 9 : 1, ids);
     MessageLog log;
-    TF_BloqueioProducaoDetalhe d;
-    d.tipoOperacao = QStringLiteral("D");
-    d.V_CodigoEmpresa = BlockFixture::company;
-    d.V_TipoOperacaoDocumento = tipoOperacaoDocumento;
+    TF_BloqueioProducaoDetalhe d(BlockFixture::dialogMode("D", target));
     d.setResult(-1);
     d.edtSetorResponsavel->setText(QStringLiteral("10"));
     d.edtMotivoBloqueio->setText(QStringLiteral("30"));
@@ -97,9 +94,7 @@ template <typename Dialog> Attempt detail(qint64 record)
 {
     MessageLog log;
     Dialog d;
-    d.Qr_HistBloqueioLoteEntrada.setParam("id_bloqueio_lote_entrada", record);
-    d.Qr_HistBloqueioLoteEntrada.open();
-    d.editRecord();
+    d.openRecord(record);
     d.setResult(-1);
     d.show();
     d.Edt_SetorResponsavel->setText(QStringLiteral("10"));
@@ -126,9 +121,11 @@ const std::vector<Path>& paths()
 {
     static const std::vector<Path> list{
         {"labels tab unblock", [](BlockFixture& f, const QList<qint64>& l) { return f.block(l, "NC-1"); },
-         [](BlockFixture& f, qint64, const QList<qint64>& l) { return blockDialog(f, 0, l); }},
+         [](BlockFixture& f, qint64, const QList<qint64>& l) { return blockDialog(f, BlockTarget::Labels, l); }},
         {"documents mass release", [](BlockFixture& f, const QList<qint64>& l) { return f.block(l, "NC-2"); },
-         [](BlockFixture& f, qint64 record, const QList<qint64>&) { return blockDialog(f, 1, {record}); }},
+         [](BlockFixture& f, qint64 record, const QList<qint64>&) {
+             return blockDialog(f, BlockTarget::Records, {record});
+         }},
         {"document detail", [](BlockFixture& f, const QList<qint64>& l) { return f.block(l, "NC-3"); },
          [](BlockFixture&, qint64 record, const QList<qint64>&) {
              return detail<TF_BloqueioProducaoDetalheDocumento>(record);
@@ -243,12 +240,12 @@ TEST_P(ReleaseRightsTest, theDatabaseRefusesAReleaseThatGoesAroundTheWindows)
         {"the labels tab's write", false,
          [](BlockFixture& f, qint64, qint64 label) {
              f.fillKey(1, {label});
-             BlockWrite::run(f.db(), unblockOf(0));
+             BlockWrite::run(f.db(), unblockOf(BlockTarget::Labels));
          }},
         {"the mass release's write", false,
          [](BlockFixture& f, qint64 record, qint64) {
              f.fillKey(9, {record});
-             BlockWrite::run(f.db(), unblockOf(1));
+             BlockWrite::run(f.db(), unblockOf(BlockTarget::Records));
          }},
         {"the document detail's write", false,
          [](BlockFixture& f, qint64 record, qint64) { RecordRelease::run(f.db(), releaseOf(record)); }},
@@ -310,7 +307,7 @@ TEST_P(ReleaseRightsTest, aSectorNarrowsARightAndTheFirstRefusedReasonIsNamed)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QStringList before = f.snapshot();
-        const Attempt a = blockDialog(f, 0, c.labels);
+        const Attempt a = blockDialog(f, BlockTarget::Labels, c.labels);
         if (c.refusal.isEmpty()) {
             EXPECT_EQ(a.result, QDialog::Accepted) << a.messages.join(" | ").toStdString();
             EXPECT_EQ(blocked(f, c.labels), 0);

@@ -128,18 +128,27 @@ qint64 BlockFixture::blockReturn(const QList<qint64>& labels, const QString& doc
 void BlockFixture::unblock(const QList<qint64>& labels)
 {
     fillKey(1, labels);
-    BlockWrite::run(*db_, unblockRequest(0, QStringLiteral("Liberado pela etiqueta")));
+    BlockWrite::run(*db_, unblockRequest(BlockTarget::Labels, QStringLiteral("Liberado pela etiqueta")));
 }
 
-BlockWriteRequest BlockFixture::unblockRequest(int tipoOperacaoDocumento, const QString& parecer)
+BlockWriteRequest BlockFixture::unblockRequest(BlockTarget target, const QString& parecer)
 {
     BlockWriteRequest r;
-    r.tipoOperacao = QStringLiteral("D");
+    r.operation = BlockOperation::Release;
     r.codigoEmpresa = company;
     r.idSetorIndustria = sectorId;
     r.idMotivoBloqueio = releaseReasonId;
     r.observacaoParecer = parecer;
-    r.tipoOperacaoDocumento = tipoOperacaoDocumento;
+    r.target = target;
+    return r;
+}
+
+BlockRequest BlockFixture::dialogMode(const char* tipoOperacao, BlockTarget target)
+{
+    BlockRequest r;
+    r.operation = operationOfLetter(QChar::fromLatin1(*tipoOperacao));
+    r.codigoEmpresa = company;
+    r.target = target;
     return r;
 }
 

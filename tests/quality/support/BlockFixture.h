@@ -2,6 +2,7 @@
 
 #include "PlantScratch.h"
 
+#include <BlockRequest.h>
 #include <BlockWrite.h>
 #include <Messages.h>
 
@@ -49,8 +50,10 @@ public:
     qint64 blockReturn(const QList<qint64>& labels, const QString& document);
     // Unblocks the labels from the labels tab: no record, the release reason.
     void unblock(const QList<qint64>& labels);
-    // The unblock the block dialog writes for the IN-list's labels: company, sector, release reason.
-    static BlockWriteRequest unblockRequest(int tipoOperacaoDocumento, const QString& parecer);
+    // The unblock the block dialog writes for the IN-list's labels or records: company, sector, release reason.
+    static BlockWriteRequest unblockRequest(BlockTarget target, const QString& parecer);
+    // The block dialog's mode for the fixture's company: "B" or "D", on the labels or the block records.
+    static BlockRequest dialogMode(const char* tipoOperacao, BlockTarget target = BlockTarget::Labels);
 
     qint64 count(const QString& sql, PlantScratch::Values values = {});
     QVariant scalar(const QString& sql, PlantScratch::Values values = {});

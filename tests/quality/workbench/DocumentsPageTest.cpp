@@ -656,7 +656,7 @@ TEST_P(DocumentsPageTest, releasingTwoTickedRecordsThroughTheToolbar)
         whenModalShown([&dialogs, ok](QWidget* modal) {
             auto* d = qobject_cast<TF_BloqueioProducaoDetalhe*>(modal);
             ASSERT_NE(d, nullptr);
-            dialogs << d->tipoOperacao + QString::number(d->V_TipoOperacaoDocumento);
+            dialogs << d->tipoOperacao() + QString::number(d->V_TipoOperacaoDocumento());
             d->edtSetorResponsavel->setText(QStringLiteral("1"));
             d->edtMotivoBloqueio->setText(QStringLiteral("2"));
             d->Memo_Observacao->setPlainText(QStringLiteral("Reanálise aprovada pelo laboratório"));

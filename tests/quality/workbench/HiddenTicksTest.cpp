@@ -61,7 +61,7 @@ protected:
         whenModalShown([=, this](QWidget* modal) {
             auto* d = qobject_cast<TF_BloqueioProducaoDetalhe*>(modal);
             ASSERT_NE(d, nullptr);
-            dialogs << d->tipoOperacao;
+            dialogs << d->tipoOperacao();
             d->edtSetorResponsavel->setText(QStringLiteral("1"));
             d->edtMotivoBloqueio->setText(reason);
             if (d->Edt_NumeroDocumento->isEnabled() && d->Edt_NumeroDocumento->text().isEmpty())

@@ -91,9 +91,7 @@ struct WriteField
 int blockDialog(BlockFixture& f, qint64 label, const char* mode, const QString& document, const QString& memo)
 {
     f.fillKey(1, {label});
-    TF_BloqueioProducaoDetalhe d;
-    d.tipoOperacao = QString::fromLatin1(mode);
-    d.V_CodigoEmpresa = BlockFixture::company;
+    TF_BloqueioProducaoDetalhe d(BlockFixture::dialogMode(mode));
     d.show();
     d.setResult(-1);
     d.edtSetorResponsavel->setText(QString::number(BlockFixture::sectorCode));
@@ -157,9 +155,7 @@ QList<WriteField> writeFields()
                                             {{"L", label}})
                                        .toLongLong();
              TF_BloqueioProducaoDetalheDocumento d;
-             d.Qr_HistBloqueioLoteEntrada.setParam("id_bloqueio_lote_entrada", record);
-             d.Qr_HistBloqueioLoteEntrada.open();
-             d.editRecord();
+             d.openRecord(record);
              d.setResult(-1);
              d.show();
              d.Edt_SetorResponsavel->setText(QString::number(BlockFixture::sectorCode));

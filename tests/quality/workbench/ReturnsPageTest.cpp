@@ -460,7 +460,7 @@ TEST_P(ReturnsTab, toolbarReleaseOfOneTickedReturnShowsItsDocument)
     whenModalShown([&](QWidget* modal) {
         auto* d = qobject_cast<TF_BloqueioProducaoDetalhe*>(modal);
         ASSERT_NE(d, nullptr);
-        seen = {d->tipoOperacao, QString::number(d->V_TipoOperacaoDocumento), d->Edt_NumeroDocumento->text()};
+        seen = {d->tipoOperacao(), QString::number(d->V_TipoOperacaoDocumento()), d->Edt_NumeroDocumento->text()};
         listed = {plant->scalar("SELECT COUNT(*) FROM QUARN.CLAUSULA_IN WHERE CHAVE = 9").toLongLong(),
                   plant->scalar("SELECT MIN(NUMERO) FROM QUARN.CLAUSULA_IN WHERE CHAVE = 9").toLongLong()};
         d->edtSetorResponsavel->setText(QStringLiteral("1"));

@@ -209,8 +209,7 @@ TEST(ServerGoneHostHandle, staysBrokenSaysSoEveryTimeAndWorksOnceRenewed)
     server.dropSessions();
     for (int i = 0; i < 3; ++i) {
         MessageLog log;
-        TF_BloqueioProducaoDetalhe d;
-        d.V_CodigoEmpresa = BlockFixture::company;
+        TF_BloqueioProducaoDetalhe d(BlockFixture::dialogMode("B"));
         d.show();
         d.setResult(-1);
         d.edtSetorResponsavel->setText(QString::number(BlockFixture::sectorCode));
@@ -229,8 +228,7 @@ TEST(ServerGoneHostHandle, staysBrokenSaysSoEveryTimeAndWorksOnceRenewed)
     f.db().attachHandle(engine::Session::current().adopt(f.plant().scratch().connect()));
     f.fillKey(1, {label});
     MessageLog log;
-    TF_BloqueioProducaoDetalhe d;
-    d.V_CodigoEmpresa = BlockFixture::company;
+    TF_BloqueioProducaoDetalhe d(BlockFixture::dialogMode("B"));
     d.show();
     d.edtSetorResponsavel->setText(QString::number(BlockFixture::sectorCode));
     d.edtMotivoBloqueio->setText(QString::number(BlockFixture::blockReasonCode));

@@ -224,9 +224,7 @@ TEST_P(SmallScreenTest, everyWindowFitsAndScrollsBelowItsMinimum)
     };
     auto detail = [record](auto* d) {
         auto w = std::shared_ptr<std::remove_pointer_t<decltype(d)>>(d);
-        w->Qr_HistBloqueioLoteEntrada.setParam(QStringLiteral("id_bloqueio_lote_entrada"), record);
-        w->Qr_HistBloqueioLoteEntrada.open();
-        w->editRecord();
+        w->openRecord(record);
         return Opened{w, {}};
     };
     struct Case
@@ -240,11 +238,14 @@ TEST_P(SmallScreenTest, everyWindowFitsAndScrollsBelowItsMinimum)
         {"workbench, Devoluções", [&] { return workbench(2); }},
         {"block dialog",
          [] {
-             auto w = std::make_shared<TF_BloqueioProducaoDetalhe>();
-             w->V_CodigoEmpresa = 1;
-             return Opened{w, {}};
+             BlockRequest request;
+             request.codigoEmpresa = 1;
+             return Opened{std::make_shared<TF_BloqueioProducaoDetalhe>(request), {}};
          }},
-        {"label detail", [] { return Opened{std::make_shared<TF_BloqueioProducaoDetalheEtiqueta>(), {}}; }},
+        {"label detail",
+         [] {
+             return Opened{std::make_shared<TF_BloqueioProducaoDetalheEtiqueta>(), {}};
+         }},
         {"document detail", [&] { return detail(new TF_BloqueioProducaoDetalheDocumento); }},
         {"return detail", [&] { return detail(new TF_BloqueioProducaoDetalheDevolucao); }},
         {"label inquiry",
@@ -254,14 +255,20 @@ TEST_P(SmallScreenTest, everyWindowFitsAndScrollsBelowItsMinimum)
              w->edtCodBar->setText(label); // as the workbench hands the label over
              return Opened{w, {}};
          }},
-        {"recall", [] { return Opened{std::make_shared<TF_Rastreabilidade>(1, QStringLiteral("1 - Empresa")), {}}; }},
+        {"recall",
+         [] {
+             return Opened{std::make_shared<TF_Rastreabilidade>(1, QStringLiteral("1 - Empresa")), {}};
+         }},
         {"picture",
          [] {
              auto w = std::make_shared<TF_Painel>(1, QStringLiteral("1 - Empresa"), 1);
              return Opened{w, [w] { QTest::mouseClick(w->findChild<QToolButton*>(QStringLiteral("B_Localizar")),
                                                       Qt::LeftButton); }};
          }},
-        {"release rights", [] { return Opened{std::make_shared<TF_PermissaoDesbloqueio>(), {}}; }},
+        {"release rights",
+         [] {
+             return Opened{std::make_shared<TF_PermissaoDesbloqueio>(), {}};
+         }},
     };
     const QString pictures = qEnvironmentVariable("QC_WINDOW_PICTURES"); // a folder to look at them in
     QWidget* w = nullptr;

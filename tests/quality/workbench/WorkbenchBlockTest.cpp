@@ -28,7 +28,7 @@ protected:
         whenModalShown([=, this](QWidget* modal) {
             auto* d = qobject_cast<TF_BloqueioProducaoDetalhe*>(modal);
             ASSERT_NE(d, nullptr);
-            modes << d->tipoOperacao;
+            modes << d->tipoOperacao();
             d->edtSetorResponsavel->setText(QStringLiteral("1"));
             d->edtMotivoBloqueio->setText(QStringLiteral("1"));
             if (d->Edt_NumeroDocumento->isEnabled())

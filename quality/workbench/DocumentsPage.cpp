@@ -36,13 +36,6 @@
 
 namespace {
 
-// Captions in one column: a check box and its caption take the width of a code field's caption.
-constexpr int kCaptionWidth = 150;
-constexpr int kBoxWidth = 22;
-
-const QStringList documentModes{QStringLiteral("Contendo"), QStringLiteral("Iniciado"), QStringLiteral("Finalizado"),
-                                QStringLiteral("=")};
-
 QVector<ui::GridColumn> columns()
 {
     using gridcolumns::column;
@@ -63,15 +56,9 @@ QVector<ui::GridColumn> columns()
             gridcolumns::hidden("DATA_DESBLOQUEIO", false)};
 }
 
-QVector<ui::GridSummary> summaries()
-{
-    return {{QStringLiteral("QTDE_ETIQUETAS"), ui::SummaryKind::Sum, QStringLiteral(",0"), false},
-            {QStringLiteral("PESO_ETIQUETAS"), ui::SummaryKind::Sum, QStringLiteral(",0.000"), false}};
-}
-
 } // namespace
 
-DocumentsPage::DocumentsPage(WorkbenchShell& shell, QWidget* parent) : WorkbenchPage(parent), shell_(shell)
+DocumentsPage::DocumentsPage(WorkbenchShell& shell, QWidget* parent) : RecordListPage(shell, parent)
 {
     setObjectName(QStringLiteral("TbS_DocumentosBloqueados"));
     auto* v = new QVBoxLayout(this);
@@ -82,11 +69,10 @@ DocumentsPage::DocumentsPage(WorkbenchShell& shell, QWidget* parent) : Workbench
     g->setContentsMargins(0, 0, 0, 0);
     g->setSpacing(2);
 
-    dataBloqueio = new DateRangeFilter(QStringLiteral("Data Bloqueio"),
-                                       {QStringLiteral("CkB_DataBloqueio"), QStringLiteral("Label4"),
-                                        QStringLiteral("Edt_DataBloqueioInicio"), QStringLiteral("Edt_DataBloqueioFinal")},
-                                       filters);
-    dataBloqueio->captionLabel()->setFixedWidth(kCaptionWidth - kBoxWidth);
+    dataBloqueio = addDateFilter(QStringLiteral("Data Bloqueio"),
+                                 {QStringLiteral("CkB_DataBloqueio"), QStringLiteral("Label4"),
+                                  QStringLiteral("Edt_DataBloqueioInicio"), QStringLiteral("Edt_DataBloqueioFinal")},
+                                 filters);
     CkB_DataBloqueio = dataBloqueio->box();
     Edt_DataBloqueioInicio = dataBloqueio->from();
     Edt_DataBloqueioFinal = dataBloqueio->to();
@@ -116,40 +102,19 @@ DocumentsPage::DocumentsPage(WorkbenchShell& shell, QWidget* parent) : Workbench
     edtMotivoBloqueio = motivo->number();
     Lbl_MotivoBloqueio = motivo->description();
 
-    CkB_Documentos = new QCheckBox(filters);
-    CkB_Documentos->setObjectName(QStringLiteral("CkB_Documentos"));
-    Label13 = wb::caption(QStringLiteral("Número Documento"), filters, QStringLiteral("Label13"));
-    Label13->setFixedWidth(kCaptionWidth - kBoxWidth);
-    ComboOperador = new QComboBox(filters);
-    ComboOperador->setObjectName(QStringLiteral("ComboOperador"));
-    ComboOperador->addItems(documentModes);
-    ComboOperador->setCurrentIndex(-1);
-    ComboOperador->setEnabled(false);
-    ComboOperador->setFixedWidth(100);
-    Edt_Documento = new QLineEdit(filters);
-    Edt_Documento->setObjectName(QStringLiteral("Edt_Documento"));
-    Edt_Documento->setEnabled(false);
-    Edt_Documento->setFixedWidth(260);
-    Edt_Documento->installEventFilter(this);
-    auto* doc = new QHBoxLayout;
-    doc->setSpacing(4);
-    doc->addWidget(CkB_Documentos);
-    doc->addWidget(Label13);
-    doc->addWidget(ComboOperador);
-    doc->addWidget(Edt_Documento);
-    doc->addStretch(1);
-    g->addLayout(doc);
+    g->addLayout(addDocumentFilter({QStringLiteral("CkB_Documentos"), QStringLiteral("Label13"),
+                                    QStringLiteral("ComboOperador"), QStringLiteral("Edt_Documento")},
+                                   filters));
+    CkB_Documentos = documentBox_;
+    Label13 = documentCaption_;
+    ComboOperador = documentMode_;
+    Edt_Documento = documentText_;
     v->addWidget(filters);
 
     auto* gridRow = new QHBoxLayout;
     Grid_DocumentosBloqueados = new ui::DataGrid(this);
     Grid_DocumentosBloqueados->setObjectName(QStringLiteral("Grid_DocumentosBloqueados"));
-    Grid_DocumentosBloqueados->setColumns(columns());
-    Grid_DocumentosBloqueados->setSummaries(summaries());
-    Grid_DocumentosBloqueados->setGridStyle(ui::GridStyle::windowsStandard());
-    Grid_DocumentosBloqueados->setFooterVisible(true);
     Grid_DocumentosBloqueados->setFitWidths(true);
-    TF_Single_Form5::markClassicGrid(Grid_DocumentosBloqueados->view());
     gridRow->addWidget(Grid_DocumentosBloqueados, 1);
     auto* right = new QWidget(this);
     right->setObjectName(QStringLiteral("Panel10"));
@@ -173,9 +138,9 @@ DocumentsPage::DocumentsPage(WorkbenchShell& shell, QWidget* parent) : Workbench
         QStringLiteral("Quantidade Etiquetas Selecionadas"), this);
     selectionBar->setObjectName(QStringLiteral("Panel8"));
     v->addWidget(selectionBar);
+    setUpList(Qr_Bloqueio_Lote_Entrada, Grid_DocumentosBloqueados, columns(), selectionBar);
 
     auto slot = [this](auto body) { return [this, body] { ui::guarded([this, body] { body(this); }); }; };
-    wb::clickThrough(Label13, CkB_Documentos);
     connect(dataBloqueio, &DateRangeFilter::clicked, this, slot([](DocumentsPage* p) { p->CkB_DataBloqueioClick(); }));
     connect(CkB_Documentos, &QCheckBox::clicked, this, slot([](DocumentsPage* p) { p->CkB_DocumentosClick(); }));
     connect(setor, &CodeField::exited, this, slot([](DocumentsPage* p) { p->edtSetorResponsavelExit(); }));
@@ -184,84 +149,25 @@ DocumentsPage::DocumentsPage(WorkbenchShell& shell, QWidget* parent) : Workbench
     connect(motivo, &CodeField::exited, this, slot([](DocumentsPage* p) { p->edtMotivoBloqueioExit(); }));
     connect(motivo->button(), &QToolButton::clicked, this,
             slot([](DocumentsPage* p) { p->btnMotivoBloqueioClick(); }));
-    connect(selectionBar->selectAll(), &QToolButton::clicked, this,
-            slot([](DocumentsPage* p) { p->MarcarDocumentos(0); }));
-    connect(selectionBar->clearAll(), &QToolButton::clicked, this,
-            slot([](DocumentsPage* p) { p->MarcarDocumentos(1); }));
-    connect(selectionBar->invert(), &QToolButton::clicked, this,
-            slot([](DocumentsPage* p) { p->MarcarDocumentos(2); }));
-    connect(selectionBar->exportExcel(), &QToolButton::clicked, this,
-            slot([](DocumentsPage* p) { p->SpeedButton4Click(); }));
+    connectSelectionBar([this](int modo) { MarcarDocumentos(modo); }, [this] { SpeedButton4Click(); });
     connect(Spb_DetalhesDocumentosBloqueio, &QToolButton::clicked, this,
             slot([](DocumentsPage* p) { p->Spb_DetalhesDocumentosBloqueioClick(); }));
     connect(Spb_ImprimirEtiquetaBloqueio, &QToolButton::clicked, this,
             slot([](DocumentsPage* p) { p->Spb_ImprimirEtiquetaBloqueioClick(); }));
-    connect(Grid_DocumentosBloqueados, &ui::DataGrid::shownRowsChanged, this,
-            [this] { ui::guarded([&] { updateTotals(); }); });
-    connect(Grid_DocumentosBloqueados, &ui::DataGrid::tickChanged, this, [this](int row, bool ticked) {
-        ui::guarded([&] {
-            tickedTotals_.tick(*Grid_DocumentosBloqueados->model(), row, ticked);
-            emit rowTicked();
-        });
-    });
-}
-
-void DocumentsPage::colourInputs()
-{
-    dataBloqueio->colourInputs();
-    wb::colourByState(ComboOperador);
-    wb::colourByState(Edt_Documento);
-}
-
-bool DocumentsPage::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == Edt_Documento && wb::leavesField(event))
-        ui::guarded([this] { Edt_DocumentoExit(); });
-    return WorkbenchPage::eventFilter(watched, event);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Search
 
-void DocumentsPage::search()
-{
-    Qr_Bloqueio_Lote_Entrada.close();
-    Qr_Bloqueio_Lote_EntradaBeforeOpen();
-    Grid_DocumentosBloqueados->load(Qr_Bloqueio_Lote_Entrada);
-    Qr_Bloqueio_Lote_Entrada.close();
-    Qr_Bloqueio_Lote_EntradaAfterOpen();
-}
-
 void DocumentsPage::Qr_Bloqueio_Lote_EntradaBeforeOpen()
 {
-    auto refuse = [this](const QString& text, QWidget* focus) {
-        ui::warning(text, this);
-        if (focus && focus->isEnabled() && focus->isVisible())
-            focus->setFocus();
-        throw ui::Abort();
-    };
-    if (shell_.codigoEmpresa() == 0) {
-        ui::warning(QStringLiteral("Atenção! Informe o campo Empresa!"), this);
-        shell_.focusEmpresa();
-        throw ui::Abort();
-    }
+    requireEmpresa();
     documentsearch::Request r;
-    if (dataBloqueio->isChecked()) {
-        if (const auto refusal = dataBloqueio->refusal(QStringLiteral("Data Bloqueio")))
-            refuse(refusal->text, refusal->edit);
-        r.dataBloqueio = dataBloqueio->range();
-    }
+    r.dataBloqueio = checkedDates();
     r.empresa = shell_.codigoEmpresa();
     r.setor = setor->value();
     r.motivo = motivo->value();
-    r.operacao = documentsearch::matchMode(ComboOperador->currentText(), Edt_Documento->text());
-    if (CkB_Documentos->isChecked() && Edt_Documento->text().trimmed().isEmpty())
-        refuse(QStringLiteral("Atenção! Favor informar o documento para a opção \"") + ComboOperador->currentText() +
-                   QStringLiteral("\"."),
-               nullptr);
-    // Searched as typed; a text longer than the column could only be found cut, so it is refused.
-    if (r.operacao != documentsearch::SemDocumento)
-        ui::requireTypedText(Edt_Documento, Edt_Documento->text(), Label13->text(), 100, this);
+    r.operacao = checkedDocumentMode();
     r.numeroDocumento = Edt_Documento->text();
     r.ativaBloqueioDevolucao = shell_.ativaBloqueioDevolucao();
     documentsearch::prepare(Qr_Bloqueio_Lote_Entrada, r);
@@ -284,15 +190,7 @@ void DocumentsPage::Qr_Bloqueio_Lote_EntradaAfterClose()
 {
     Spb_DetalhesDocumentosBloqueio->setEnabled(false);
     Spb_ImprimirEtiquetaBloqueio->setEnabled(false);
-    selectionBar->showTotals({});
     setToolbarState({});
-}
-
-void DocumentsPage::closeList()
-{
-    Qr_Bloqueio_Lote_Entrada.close();
-    Grid_DocumentosBloqueados->clear();
-    Qr_Bloqueio_Lote_EntradaAfterClose();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -300,29 +198,17 @@ void DocumentsPage::closeList()
 
 void DocumentsPage::CkB_DataBloqueioClick()
 {
-    const bool on = CkB_DataBloqueio->isChecked();
-    dataBloqueio->switchTo(on, on ? ObterDataServidor().date() : QDate());
-    if (on && Edt_DataBloqueioInicio->isVisible())
-        Edt_DataBloqueioInicio->setFocus();
-    closeList();
+    switchDates();
 }
 
 void DocumentsPage::CkB_DocumentosClick()
 {
-    const bool on = CkB_Documentos->isChecked();
-    Edt_Documento->clear();
-    ComboOperador->setEnabled(on);
-    Edt_Documento->setEnabled(on);
-    ComboOperador->setCurrentIndex(on ? 0 : -1);
-    wb::colourByState(ComboOperador);
-    wb::colourByState(Edt_Documento);
-    closeList();
+    switchDocumentFilter();
 }
 
 void DocumentsPage::Edt_DocumentoExit()
 {
-    if (!Edt_Documento->text().trimmed().isEmpty())
-        shell_.searchAgain();
+    searchIfDocumentTyped();
 }
 
 void DocumentsPage::checkCode(CodeField* field, blockcodes::CodeKind kind)
@@ -336,13 +222,8 @@ void DocumentsPage::checkCode(CodeField* field, blockcodes::CodeKind kind)
         field->showEmpty();
         return;
     }
-    if (!checked.refusal.isEmpty()) {
-        ui::warning(checked.refusal, this);
-        field->description()->clear();
-        if (field->edit()->isEnabled())
-            shell_.focusBack(field->edit());
-        throw ui::Abort();
-    }
+    if (!checked.refusal.isEmpty())
+        refuseField(field, checked.refusal);
     field->description()->setText(checked.row.descricao);
 }
 
@@ -400,24 +281,9 @@ void DocumentsPage::showOnly(const documentsearch::Request& filter)
 // ---------------------------------------------------------------------------------------------
 // Selection, export, details
 
-void DocumentsPage::updateTotals()
-{
-    selectionBar->showTotals(tickedTotals_.current(*Grid_DocumentosBloqueados->model()));
-}
-
 void DocumentsPage::MarcarDocumentos(int modo)
 {
     markShown(selection::recordBarMark(modo));
-}
-
-QVector<qint64> DocumentsPage::tickedIds() const
-{
-    return tickedShownIds(QStringLiteral("ID_BLOQUEIO_LOTE_ENTRADA"));
-}
-
-QString DocumentsPage::currentDocument() const
-{
-    return Grid_DocumentosBloqueados->currentValue(QStringLiteral("NUMERO_DOCUMENTO")).toString();
 }
 
 void DocumentsPage::SpeedButton4Click()
@@ -439,9 +305,5 @@ void DocumentsPage::Spb_ImprimirEtiquetaBloqueioClick()
 
 void DocumentsPage::Spb_DetalhesDocumentosBloqueioClick()
 {
-    if (!Grid_DocumentosBloqueados->hasRows())
-        return;
-    const QVariant id = Grid_DocumentosBloqueados->currentValue(QStringLiteral("ID_BLOQUEIO_LOTE_ENTRADA"));
-    if (TF_BloqueioProducaoDetalheDocumento::openForRecord(this, id) == QDialog::Accepted)
-        shell_.searchAgain();
+    openCurrentRecord(&TF_BloqueioProducaoDetalheDocumento::openForRecord);
 }

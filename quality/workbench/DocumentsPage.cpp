@@ -1,38 +1,26 @@
 #include "DocumentsPage.h"
 
 #include "CodeField.h"
-#include "DateRangeFilter.h"
 #include "GridColumns.h"
-#include "MaskedDateEdit.h"
 #include "HoldTag.h"
+#include "MaskedDateEdit.h"
 #include "SelectionBar.h"
 #include "TF_BloqueioProducaoDetalheDocumento.h"
-#include "WorkbenchWidgets.h"
 
 #include <BlockCodeCheck.h>
 #include <BlockCodes.h>
-#include <DatabaseRoutines.h>
 #include <DataGrid.h>
 #include <DocumentSearch.h>
 #include <EventGuard.h>
 #include <GridSelection.h>
-#include <Messages.h>
 #include <StandardIcon.h>
 #include <TF_PesquisaGlobal5.h>
-#include <TF_Single_Form5.h>
 #include <TNumEdit.h>
-#include <TypedText.h>
 
 #include <QCheckBox>
-#include <QComboBox>
-#include <QEvent>
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QStyle>
-#include <QTableView>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -61,25 +49,14 @@ QVector<ui::GridColumn> columns()
 DocumentsPage::DocumentsPage(WorkbenchShell& shell, QWidget* parent) : RecordListPage(shell, parent)
 {
     setObjectName(QStringLiteral("TbS_DocumentosBloqueados"));
-    auto* v = new QVBoxLayout(this);
-    v->setContentsMargins(4, 4, 4, 4);
-    auto* filters = new QWidget(this);
-    filters->setObjectName(QStringLiteral("Pnl_DadosDocumento"));
-    auto* g = new QVBoxLayout(filters);
-    g->setContentsMargins(0, 0, 0, 0);
-    g->setSpacing(2);
+    QWidget* filters = addFilterPanel(QStringLiteral("Pnl_DadosDocumento"));
 
     dataBloqueio = addDateFilter(QStringLiteral("Data Bloqueio"),
                                  {QStringLiteral("CkB_DataBloqueio"), QStringLiteral("Label4"),
-                                  QStringLiteral("Edt_DataBloqueioInicio"), QStringLiteral("Edt_DataBloqueioFinal")},
-                                 filters);
+                                  QStringLiteral("Edt_DataBloqueioInicio"), QStringLiteral("Edt_DataBloqueioFinal")});
     CkB_DataBloqueio = dataBloqueio->box();
     Edt_DataBloqueioInicio = dataBloqueio->from();
     Edt_DataBloqueioFinal = dataBloqueio->to();
-    auto* dates = new QHBoxLayout;
-    dates->addWidget(dataBloqueio);
-    dates->addStretch(1);
-    g->addLayout(dates);
 
     setor = new CodeField(QStringLiteral("Setor Responsável"),
                           {QStringLiteral("edtSetorResponsavel"), QStringLiteral("btnSetorResponsavel"),
@@ -89,56 +66,33 @@ DocumentsPage::DocumentsPage(WorkbenchShell& shell, QWidget* parent) : RecordLis
                            {QStringLiteral("edtMotivoBloqueio"), QStringLiteral("btnMotivoBloqueio"),
                             QStringLiteral("Lbl_MotivoBloqueio"), QStringLiteral("lblMotivoBloqueio")},
                            QStringLiteral("<Todos>"), filters);
-    for (CodeField* f : {setor, motivo}) {
-        f->setCaptionWidth(kCaptionWidth);
-        f->description()->setMinimumWidth(320);
-        auto* row = new QHBoxLayout;
-        row->addWidget(f);
-        row->addStretch(1);
-        g->addLayout(row);
-    }
+    addCodeFields({setor, motivo});
     edtSetorResponsavel = setor->number();
     Lbl_SetorResponsavel = setor->description();
     edtMotivoBloqueio = motivo->number();
     Lbl_MotivoBloqueio = motivo->description();
 
-    g->addLayout(addDocumentFilter({QStringLiteral("CkB_Documentos"), QStringLiteral("Label13"),
-                                    QStringLiteral("ComboOperador"), QStringLiteral("Edt_Documento")},
-                                   filters));
+    addDocumentFilter({QStringLiteral("CkB_Documentos"), QStringLiteral("Label13"), QStringLiteral("ComboOperador"),
+                       QStringLiteral("Edt_Documento")});
     CkB_Documentos = documentBox_;
     Label13 = documentCaption_;
     ComboOperador = documentMode_;
     Edt_Documento = documentText_;
-    v->addWidget(filters);
 
-    auto* gridRow = new QHBoxLayout;
-    Grid_DocumentosBloqueados = new ui::DataGrid(this);
-    Grid_DocumentosBloqueados->setObjectName(QStringLiteral("Grid_DocumentosBloqueados"));
+    Grid_DocumentosBloqueados = addList(Qr_Bloqueio_Lote_Entrada, QStringLiteral("Grid_DocumentosBloqueados"),
+                                        columns(), QStringLiteral("Panel10"));
     Grid_DocumentosBloqueados->setFitWidths(true);
-    gridRow->addWidget(Grid_DocumentosBloqueados, 1);
-    auto* right = new QWidget(this);
-    right->setObjectName(QStringLiteral("Panel10"));
-    auto* rv = new QVBoxLayout(right);
-    rv->setContentsMargins(2, 0, 2, 0);
-    Spb_DetalhesDocumentosBloqueio = wb::detailsButton(QStringLiteral("Spb_DetalhesDocumentosBloqueio"), right);
-    rv->addWidget(Spb_DetalhesDocumentosBloqueio);
-    Spb_ImprimirEtiquetaBloqueio = wb::detailsButton(QStringLiteral("Spb_ImprimirEtiquetaBloqueio"), right);
+    Spb_DetalhesDocumentosBloqueio = addRecordButton(QStringLiteral("Spb_DetalhesDocumentosBloqueio"));
+    Spb_ImprimirEtiquetaBloqueio = addRecordButton(QStringLiteral("Spb_ImprimirEtiquetaBloqueio"));
     Spb_ImprimirEtiquetaBloqueio->setIcon(
         QIcon::fromTheme(QStringLiteral("document-print"), ui::standardIcon(style(), QStyle::SP_FileIcon)));
     Spb_ImprimirEtiquetaBloqueio->setToolTip(QStringLiteral("Imprimir Etiqueta de Bloqueio"));
-    rv->addWidget(Spb_ImprimirEtiquetaBloqueio);
-    rv->addStretch(1);
-    gridRow->addWidget(right);
-    v->addLayout(gridRow, 1);
 
-    selectionBar = new SelectionBar(
-        {QStringLiteral("SpeedButton3"), QStringLiteral("SpeedButton2"), QStringLiteral("SpeedButton1"),
-         QStringLiteral("SpeedButton4"), QStringLiteral("Lbl_QtdeDocumentoSelecionado"),
-         QStringLiteral("Lbl_PesoDocumentoSelecionado")},
-        QStringLiteral("Quantidade Etiquetas Selecionadas"), this);
+    selectionBar =
+        addSelectionBar({QStringLiteral("SpeedButton3"), QStringLiteral("SpeedButton2"), QStringLiteral("SpeedButton1"),
+                         QStringLiteral("SpeedButton4"), QStringLiteral("Lbl_QtdeDocumentoSelecionado"),
+                         QStringLiteral("Lbl_PesoDocumentoSelecionado")});
     selectionBar->setObjectName(QStringLiteral("Panel8"));
-    v->addWidget(selectionBar);
-    setUpList(Qr_Bloqueio_Lote_Entrada, Grid_DocumentosBloqueados, columns(), selectionBar);
 
     auto slot = [this](auto body) { return [this, body] { ui::guarded([this, body] { body(this); }); }; };
     connect(dataBloqueio, &DateRangeFilter::clicked, this, slot([](DocumentsPage* p) { p->CkB_DataBloqueioClick(); }));
@@ -147,8 +101,7 @@ DocumentsPage::DocumentsPage(WorkbenchShell& shell, QWidget* parent) : RecordLis
     connect(setor->button(), &QToolButton::clicked, this,
             slot([](DocumentsPage* p) { p->btnSetorResponsavelClick(); }));
     connect(motivo, &CodeField::exited, this, slot([](DocumentsPage* p) { p->edtMotivoBloqueioExit(); }));
-    connect(motivo->button(), &QToolButton::clicked, this,
-            slot([](DocumentsPage* p) { p->btnMotivoBloqueioClick(); }));
+    connect(motivo->button(), &QToolButton::clicked, this, slot([](DocumentsPage* p) { p->btnMotivoBloqueioClick(); }));
     connectSelectionBar([this](int modo) { MarcarDocumentos(modo); }, [this] { SpeedButton4Click(); });
     connect(Spb_DetalhesDocumentosBloqueio, &QToolButton::clicked, this,
             slot([](DocumentsPage* p) { p->Spb_DetalhesDocumentosBloqueioClick(); }));

@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -33,21 +34,77 @@ QVector<ui::GridSummary> summaries()
 
 } // namespace
 
-RecordListPage::RecordListPage(WorkbenchShell& shell, QWidget* parent) : WorkbenchPage(parent), shell_(shell)
+RecordListPage::RecordListPage(WorkbenchShell& shell, QWidget* parent) : WorkbenchPage(parent), shell_(shell) {}
+
+// ---------------------------------------------------------------------------------------------
+// Layout
+
+QWidget* RecordListPage::addFilterPanel(const QString& objectName)
 {
+    column_ = new QVBoxLayout(this);
+    column_->setContentsMargins(4, 4, 4, 4);
+    filters_ = new QWidget(this);
+    filters_->setObjectName(objectName);
+    filterRows_ = new QVBoxLayout(filters_);
+    filterRows_->setContentsMargins(0, 0, 0, 0);
+    filterRows_->setSpacing(2);
+    column_->addWidget(filters_);
+    return filters_;
 }
 
-void RecordListPage::setUpList(engine::Query& query, ui::DataGrid* grid, const QVector<ui::GridColumn>& columns,
-                               SelectionBar* bar)
+void RecordListPage::addFilterRow(QWidget* field)
+{
+    auto* row = new QHBoxLayout;
+    row->addWidget(field);
+    row->addStretch(1);
+    filterRows_->addLayout(row);
+}
+
+void RecordListPage::addCodeFields(std::initializer_list<CodeField*> fields)
+{
+    for (CodeField* f : fields) {
+        f->setCaptionWidth(kCaptionWidth);
+        f->description()->setMinimumWidth(320);
+        addFilterRow(f);
+    }
+}
+
+ui::DataGrid* RecordListPage::addList(engine::Query& query, const QString& gridName,
+                                      const QVector<ui::GridColumn>& columns, const QString& panelName)
 {
     listQuery_ = &query;
-    listGrid_ = grid;
-    listBar_ = bar;
-    grid->setColumns(columns);
-    grid->setSummaries(summaries());
-    grid->setGridStyle(ui::GridStyle::windowsStandard());
-    grid->setFooterVisible(true);
-    TF_Single_Form5::markClassicGrid(grid->view());
+    auto* row = new QHBoxLayout;
+    listGrid_ = new ui::DataGrid(this);
+    listGrid_->setObjectName(gridName);
+    listGrid_->setColumns(columns);
+    listGrid_->setSummaries(summaries());
+    listGrid_->setGridStyle(ui::GridStyle::windowsStandard());
+    listGrid_->setFooterVisible(true);
+    TF_Single_Form5::markClassicGrid(listGrid_->view());
+    row->addWidget(listGrid_, 1);
+    auto* panel = new QWidget(this);
+    panel->setObjectName(panelName);
+    recordButtons_ = new QVBoxLayout(panel);
+    recordButtons_->setContentsMargins(2, 0, 2, 0);
+    recordButtons_->addStretch(1);
+    row->addWidget(panel);
+    column_->addLayout(row, 1);
+    return listGrid_;
+}
+
+QToolButton* RecordListPage::addRecordButton(const QString& objectName)
+{
+    QWidget* panel = recordButtons_->parentWidget();
+    QToolButton* b = wb::detailsButton(objectName, panel);
+    recordButtons_->insertWidget(recordButtons_->count() - 1, b);
+    return b;
+}
+
+SelectionBar* RecordListPage::addSelectionBar(const SelectionBar::Names& names)
+{
+    listBar_ = new SelectionBar(names, QStringLiteral("Quantidade Etiquetas Selecionadas"), this);
+    column_->addWidget(listBar_);
+    ui::DataGrid* grid = listGrid_;
     connect(grid, &ui::DataGrid::shownRowsChanged, this, [this] { ui::guarded([&] { updateTotals(); }); });
     connect(grid, &ui::DataGrid::tickChanged, this, [this](int row, bool ticked) {
         ui::guarded([&] {
@@ -55,10 +112,10 @@ void RecordListPage::setUpList(engine::Query& query, ui::DataGrid* grid, const Q
             emit rowTicked();
         });
     });
+    return listBar_;
 }
 
-void RecordListPage::connectSelectionBar(const std::function<void(int)>& mark,
-                                         const std::function<void()>& exportList)
+void RecordListPage::connectSelectionBar(const std::function<void(int)>& mark, const std::function<void()>& exportList)
 {
     const auto markBy = [mark](int modo) { return [mark, modo] { ui::guarded([&] { mark(modo); }); }; };
     connect(listBar_->selectAll(), &QToolButton::clicked, this, markBy(0));
@@ -114,11 +171,11 @@ void RecordListPage::openCurrentRecord(const std::function<int(QWidget*, const Q
 // ---------------------------------------------------------------------------------------------
 // Filters
 
-DateRangeFilter* RecordListPage::addDateFilter(const QString& caption, const DateRangeFilter::Names& names,
-                                               QWidget* parent)
+DateRangeFilter* RecordListPage::addDateFilter(const QString& caption, const DateRangeFilter::Names& names)
 {
-    dates_ = new DateRangeFilter(caption, names, parent);
+    dates_ = new DateRangeFilter(caption, names, filters_);
     dates_->captionLabel()->setFixedWidth(kCaptionWidth - kBoxWidth);
+    addFilterRow(dates_);
     return dates_;
 }
 
@@ -141,8 +198,9 @@ DayRange RecordListPage::checkedDates()
     return dates_->range();
 }
 
-QHBoxLayout* RecordListPage::addDocumentFilter(const DocumentFilterNames& names, QWidget* parent)
+void RecordListPage::addDocumentFilter(const DocumentFilterNames& names)
 {
+    QWidget* parent = filters_;
     documentBox_ = new QCheckBox(parent);
     documentBox_->setObjectName(names.box);
     documentCaption_ = wb::caption(QStringLiteral("Número Documento"), parent, names.caption);
@@ -167,7 +225,7 @@ QHBoxLayout* RecordListPage::addDocumentFilter(const DocumentFilterNames& names,
     row->addWidget(documentMode_);
     row->addWidget(documentText_);
     row->addStretch(1);
-    return row;
+    filterRows_->addLayout(row);
 }
 
 void RecordListPage::switchDocumentFilter()

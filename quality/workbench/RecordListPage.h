@@ -1,20 +1,22 @@
 #pragma once
 
 #include "DateRangeFilter.h"
+#include "SelectionBar.h"
 #include "WorkbenchPage.h"
 
 #include <DayRange.h>
 #include <GridSelection.h>
 
 #include <functional>
+#include <initializer_list>
 
 class CodeField;
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QHBoxLayout;
-class SelectionBar;
+class QToolButton;
+class QVBoxLayout;
 
 namespace engine {
 class Query;
@@ -57,14 +59,25 @@ protected:
     // The document field was left.
     virtual void documentExited() = 0;
 
-    // Sets up the grid with its columns and the footer's sums, and keeps the bar's totals with it.
-    void setUpList(engine::Query& query, ui::DataGrid* grid, const QVector<ui::GridColumn>& columns,
-                   SelectionBar* bar);
+    // The page from top to bottom: the filters' panel, the list beside its record buttons, the
+    // selection bar. Each filter takes a row of the panel, at its left.
+    QWidget* addFilterPanel(const QString& objectName);
+    void addFilterRow(QWidget* field);
+    // Code fields, a row each, their captions in the caption column.
+    void addCodeFields(std::initializer_list<CodeField*> fields);
+    // The grid of `query`'s rows with its columns and the footer's sums, beside the panel of the
+    // record's buttons.
+    ui::DataGrid* addList(engine::Query& query, const QString& gridName, const QVector<ui::GridColumn>& columns,
+                          const QString& panelName);
+    // A button of the record's panel, disabled until the list opens.
+    QToolButton* addRecordButton(const QString& objectName);
+    // The bar under the list; its totals follow the grid's ticks from here on.
+    SelectionBar* addSelectionBar(const SelectionBar::Names& names);
     // The bar's buttons: the selection routines by mode (0, 1, 2) and the export.
     void connectSelectionBar(const std::function<void(int)>& mark, const std::function<void()>& exportList);
 
     // The block-date range, its caption in the caption column.
-    DateRangeFilter* addDateFilter(const QString& caption, const DateRangeFilter::Names& names, QWidget* parent);
+    DateRangeFilter* addDateFilter(const QString& caption, const DateRangeFilter::Names& names);
     // Ticking fills in the server's day and moves to the first date; the list closes.
     void switchDates();
     // The typed range while ticked, refused when incomplete; off when unticked.
@@ -78,7 +91,7 @@ protected:
         QString text;
     };
     // The row "Número Documento": box, caption, match mode and text, off until the box is ticked.
-    QHBoxLayout* addDocumentFilter(const DocumentFilterNames& names, QWidget* parent);
+    void addDocumentFilter(const DocumentFilterNames& names);
     // The box was clicked: mode and text follow it, the text empties; the list closes.
     void switchDocumentFilter();
     // A typed document searches again on leaving its field.
@@ -107,6 +120,10 @@ protected:
     QLineEdit* documentText_ = nullptr;
 
 private:
+    QVBoxLayout* column_ = nullptr;
+    QWidget* filters_ = nullptr;
+    QVBoxLayout* filterRows_ = nullptr;
+    QVBoxLayout* recordButtons_ = nullptr;
     engine::Query* listQuery_ = nullptr;
     ui::DataGrid* listGrid_ = nullptr;
     SelectionBar* listBar_ = nullptr;

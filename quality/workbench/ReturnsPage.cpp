@@ -1,35 +1,22 @@
 #include "ReturnsPage.h"
 
 #include "CodeField.h"
-#include "DateRangeFilter.h"
 #include "GridColumns.h"
-#include "MaskedDateEdit.h"
 #include "RadioGroup.h"
 #include "SelectionBar.h"
 #include "TF_BloqueioProducaoDetalheDevolucao.h"
-#include "WorkbenchWidgets.h"
 
-#include <DatabaseRoutines.h>
 #include <DataGrid.h>
-#include <DocumentSearch.h>
 #include <EventGuard.h>
 #include <GridSelection.h>
-#include <Messages.h>
 #include <ReturnSearch.h>
 #include <TF_PesquisaGlobal5.h>
-#include <TF_Single_Form5.h>
 #include <TNumEdit.h>
-#include <TypedText.h>
 
 #include <QCheckBox>
-#include <QComboBox>
-#include <QEvent>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTableView>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -70,33 +57,19 @@ QVector<ui::GridColumn> columns()
 ReturnsPage::ReturnsPage(WorkbenchShell& shell, QWidget* parent) : RecordListPage(shell, parent)
 {
     setObjectName(QStringLiteral("TbS_Devolucoes"));
-    auto* v = new QVBoxLayout(this);
-    v->setContentsMargins(4, 4, 4, 4);
-    auto* filters = new QWidget(this);
-    filters->setObjectName(QStringLiteral("Pnl_DadosDevolucao"));
-    auto* g = new QVBoxLayout(filters);
-    g->setContentsMargins(0, 0, 0, 0);
-    g->setSpacing(2);
+    QWidget* filters = addFilterPanel(QStringLiteral("Pnl_DadosDevolucao"));
 
     RdG_SituacaoDevolucao = new RadioGroup(
         QStringLiteral("RdG_SituacaoDevolucao"), QStringLiteral("Situação"),
         {QStringLiteral("Pendente de Análise"), QStringLiteral("Analisado"), QStringLiteral("Todos")}, 3, filters);
-    auto* top = new QHBoxLayout;
-    top->addWidget(RdG_SituacaoDevolucao);
-    top->addStretch(1);
-    g->addLayout(top);
+    addFilterRow(RdG_SituacaoDevolucao);
 
     periodo = addDateFilter(QStringLiteral("Período"),
                             {QStringLiteral("CkB_Periodo"), QStringLiteral("Label10"),
-                             QStringLiteral("Edt_PeriodoInicio"), QStringLiteral("Edt_PeriodoFinal")},
-                            filters);
+                             QStringLiteral("Edt_PeriodoInicio"), QStringLiteral("Edt_PeriodoFinal")});
     CkB_Periodo = periodo->box();
     Edt_PeriodoInicio = periodo->from();
     Edt_PeriodoFinal = periodo->to();
-    auto* dates = new QHBoxLayout;
-    dates->addWidget(periodo);
-    dates->addStretch(1);
-    g->addLayout(dates);
 
     pedido = new CodeField(QStringLiteral("Pedido"),
                            {QStringLiteral("Edt_Pedido"), QStringLiteral("SpB_PedidoDevolucao"),
@@ -106,22 +79,14 @@ ReturnsPage::ReturnsPage(WorkbenchShell& shell, QWidget* parent) : RecordListPag
                             {QStringLiteral("Edt_BO"), QStringLiteral("SpB_BODevolucao"),
                              QStringLiteral("Lbl_DescricaoBO"), QStringLiteral("Label12")},
                             QStringLiteral("<Todos>"), filters);
-    for (CodeField* f : {pedido, boletim}) {
-        f->setCaptionWidth(kCaptionWidth);
-        f->description()->setMinimumWidth(320);
-        auto* row = new QHBoxLayout;
-        row->addWidget(f);
-        row->addStretch(1);
-        g->addLayout(row);
-    }
+    addCodeFields({pedido, boletim});
     Edt_Pedido = pedido->number();
     Lbl_DescricaoPedido = pedido->description();
     Edt_BO = boletim->number();
     Lbl_DescricaoBO = boletim->description();
 
-    g->addLayout(addDocumentFilter({QStringLiteral("CkB_DocumentoDevolucao"), QStringLiteral("Label16"),
-                                    QStringLiteral("ComboOperadorDevolucao"), QStringLiteral("Edt_DocumentoDevolucao")},
-                                   filters));
+    addDocumentFilter({QStringLiteral("CkB_DocumentoDevolucao"), QStringLiteral("Label16"),
+                       QStringLiteral("ComboOperadorDevolucao"), QStringLiteral("Edt_DocumentoDevolucao")});
     CkB_DocumentoDevolucao = documentBox_;
     Label16 = documentCaption_;
     ComboOperadorDevolucao = documentMode_;
@@ -133,29 +98,15 @@ ReturnsPage::ReturnsPage(WorkbenchShell& shell, QWidget* parent) : RecordListPag
             Edt_DocumentoDevolucao->setCursorPosition(at);
         }
     });
-    v->addWidget(filters);
 
-    auto* gridRow = new QHBoxLayout;
-    Grid_Devolucao = new ui::DataGrid(this);
-    Grid_Devolucao->setObjectName(QStringLiteral("Grid_Devolucao"));
-    gridRow->addWidget(Grid_Devolucao, 1);
-    auto* right = new QWidget(this);
-    right->setObjectName(QStringLiteral("Panel12"));
-    auto* rv = new QVBoxLayout(right);
-    rv->setContentsMargins(2, 0, 2, 0);
-    Spb_DetalhesDevolucaoBloqueio = wb::detailsButton(QStringLiteral("Spb_DetalhesDevolucaoBloqueio"), right);
-    rv->addWidget(Spb_DetalhesDevolucaoBloqueio);
-    rv->addStretch(1);
-    gridRow->addWidget(right);
-    v->addLayout(gridRow, 1);
+    Grid_Devolucao =
+        addList(Qr_Bloqueio_Devolucao, QStringLiteral("Grid_Devolucao"), columns(), QStringLiteral("Panel12"));
+    Spb_DetalhesDevolucaoBloqueio = addRecordButton(QStringLiteral("Spb_DetalhesDevolucaoBloqueio"));
 
-    selectionBar = new SelectionBar(
-        {QStringLiteral("SpeedButton7"), QStringLiteral("SpeedButton8"), QStringLiteral("SpeedButton9"),
-         QStringLiteral("SpeedButton10"), QStringLiteral("Lbl_QtdeDevolucaoSelecionado"),
-         QStringLiteral("Lbl_PesoDevolucaoSelecionado")},
-        QStringLiteral("Quantidade Etiquetas Selecionadas"), this);
-    v->addWidget(selectionBar);
-    setUpList(Qr_Bloqueio_Devolucao, Grid_Devolucao, columns(), selectionBar);
+    selectionBar =
+        addSelectionBar({QStringLiteral("SpeedButton7"), QStringLiteral("SpeedButton8"), QStringLiteral("SpeedButton9"),
+                         QStringLiteral("SpeedButton10"), QStringLiteral("Lbl_QtdeDevolucaoSelecionado"),
+                         QStringLiteral("Lbl_PesoDevolucaoSelecionado")});
 
     auto slot = [this](auto body) { return [this, body] { ui::guarded([this, body] { body(this); }); }; };
     connect(RdG_SituacaoDevolucao, &RadioGroup::clicked, this,

@@ -1,47 +1,28 @@
 #include "DocumentsPage.h"
 
 #include "CodeField.h"
-#include "DateRangeFilter.h"
 #include "GridColumns.h"
-#include "MaskedDateEdit.h"
 #include "HoldTag.h"
+#include "MaskedDateEdit.h"
 #include "SelectionBar.h"
 #include "TF_BloqueioProducaoDetalheDocumento.h"
-#include "WorkbenchWidgets.h"
 
 #include <BlockCodeCheck.h>
 #include <BlockCodes.h>
-#include <DatabaseRoutines.h>
 #include <DataGrid.h>
 #include <DocumentSearch.h>
 #include <EventGuard.h>
 #include <GridSelection.h>
-#include <Messages.h>
 #include <StandardIcon.h>
 #include <TF_PesquisaGlobal5.h>
-#include <TF_Single_Form5.h>
 #include <TNumEdit.h>
-#include <TypedText.h>
 
 #include <QCheckBox>
-#include <QComboBox>
-#include <QEvent>
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QStyle>
-#include <QTableView>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace {
-
-// Captions in one column: a check box and its caption take the width of a code field's caption.
-constexpr int kCaptionWidth = 150;
-constexpr int kBoxWidth = 22;
-
-const QStringList documentModes{QStringLiteral("Contendo"), QStringLiteral("Iniciado"), QStringLiteral("Finalizado"),
-                                QStringLiteral("=")};
 
 QVector<ui::GridColumn> columns()
 {
@@ -63,37 +44,19 @@ QVector<ui::GridColumn> columns()
             gridcolumns::hidden("DATA_DESBLOQUEIO", false)};
 }
 
-QVector<ui::GridSummary> summaries()
-{
-    return {{QStringLiteral("QTDE_ETIQUETAS"), ui::SummaryKind::Sum, QStringLiteral(",0"), false},
-            {QStringLiteral("PESO_ETIQUETAS"), ui::SummaryKind::Sum, QStringLiteral(",0.000"), false}};
-}
-
 } // namespace
 
-DocumentsPage::DocumentsPage(WorkbenchShell& shell, QWidget* parent) : WorkbenchPage(parent), shell_(shell)
+DocumentsPage::DocumentsPage(WorkbenchShell& shell, QWidget* parent) : RecordListPage(shell, parent)
 {
     setObjectName(QStringLiteral("TbS_DocumentosBloqueados"));
-    auto* v = new QVBoxLayout(this);
-    v->setContentsMargins(4, 4, 4, 4);
-    auto* filters = new QWidget(this);
-    filters->setObjectName(QStringLiteral("Pnl_DadosDocumento"));
-    auto* g = new QVBoxLayout(filters);
-    g->setContentsMargins(0, 0, 0, 0);
-    g->setSpacing(2);
+    QWidget* filters = addFilterPanel(QStringLiteral("Pnl_DadosDocumento"));
 
-    dataBloqueio = new DateRangeFilter(QStringLiteral("Data Bloqueio"),
-                                       {QStringLiteral("CkB_DataBloqueio"), QStringLiteral("Label4"),
-                                        QStringLiteral("Edt_DataBloqueioInicio"), QStringLiteral("Edt_DataBloqueioFinal")},
-                                       filters);
-    dataBloqueio->captionLabel()->setFixedWidth(kCaptionWidth - kBoxWidth);
+    dataBloqueio = addDateFilter(QStringLiteral("Data Bloqueio"),
+                                 {QStringLiteral("CkB_DataBloqueio"), QStringLiteral("Label4"),
+                                  QStringLiteral("Edt_DataBloqueioInicio"), QStringLiteral("Edt_DataBloqueioFinal")});
     CkB_DataBloqueio = dataBloqueio->box();
     Edt_DataBloqueioInicio = dataBloqueio->from();
     Edt_DataBloqueioFinal = dataBloqueio->to();
-    auto* dates = new QHBoxLayout;
-    dates->addWidget(dataBloqueio);
-    dates->addStretch(1);
-    g->addLayout(dates);
 
     setor = new CodeField(QStringLiteral("Setor Responsável"),
                           {QStringLiteral("edtSetorResponsavel"), QStringLiteral("btnSetorResponsavel"),
@@ -103,165 +66,61 @@ DocumentsPage::DocumentsPage(WorkbenchShell& shell, QWidget* parent) : Workbench
                            {QStringLiteral("edtMotivoBloqueio"), QStringLiteral("btnMotivoBloqueio"),
                             QStringLiteral("Lbl_MotivoBloqueio"), QStringLiteral("lblMotivoBloqueio")},
                            QStringLiteral("<Todos>"), filters);
-    for (CodeField* f : {setor, motivo}) {
-        f->setCaptionWidth(kCaptionWidth);
-        f->description()->setMinimumWidth(320);
-        auto* row = new QHBoxLayout;
-        row->addWidget(f);
-        row->addStretch(1);
-        g->addLayout(row);
-    }
+    addCodeFields({setor, motivo});
     edtSetorResponsavel = setor->number();
     Lbl_SetorResponsavel = setor->description();
     edtMotivoBloqueio = motivo->number();
     Lbl_MotivoBloqueio = motivo->description();
 
-    CkB_Documentos = new QCheckBox(filters);
-    CkB_Documentos->setObjectName(QStringLiteral("CkB_Documentos"));
-    Label13 = wb::caption(QStringLiteral("Número Documento"), filters, QStringLiteral("Label13"));
-    Label13->setFixedWidth(kCaptionWidth - kBoxWidth);
-    ComboOperador = new QComboBox(filters);
-    ComboOperador->setObjectName(QStringLiteral("ComboOperador"));
-    ComboOperador->addItems(documentModes);
-    ComboOperador->setCurrentIndex(-1);
-    ComboOperador->setEnabled(false);
-    ComboOperador->setFixedWidth(100);
-    Edt_Documento = new QLineEdit(filters);
-    Edt_Documento->setObjectName(QStringLiteral("Edt_Documento"));
-    Edt_Documento->setEnabled(false);
-    Edt_Documento->setFixedWidth(260);
-    Edt_Documento->installEventFilter(this);
-    auto* doc = new QHBoxLayout;
-    doc->setSpacing(4);
-    doc->addWidget(CkB_Documentos);
-    doc->addWidget(Label13);
-    doc->addWidget(ComboOperador);
-    doc->addWidget(Edt_Documento);
-    doc->addStretch(1);
-    g->addLayout(doc);
-    v->addWidget(filters);
+    addDocumentFilter({QStringLiteral("CkB_Documentos"), QStringLiteral("Label13"), QStringLiteral("ComboOperador"),
+                       QStringLiteral("Edt_Documento")});
+    CkB_Documentos = documentBox_;
+    Label13 = documentCaption_;
+    ComboOperador = documentMode_;
+    Edt_Documento = documentText_;
 
-    auto* gridRow = new QHBoxLayout;
-    Grid_DocumentosBloqueados = new ui::DataGrid(this);
-    Grid_DocumentosBloqueados->setObjectName(QStringLiteral("Grid_DocumentosBloqueados"));
-    Grid_DocumentosBloqueados->setColumns(columns());
-    Grid_DocumentosBloqueados->setSummaries(summaries());
-    Grid_DocumentosBloqueados->setGridStyle(ui::GridStyle::windowsStandard());
-    Grid_DocumentosBloqueados->setFooterVisible(true);
+    Grid_DocumentosBloqueados = addList(Qr_Bloqueio_Lote_Entrada, QStringLiteral("Grid_DocumentosBloqueados"),
+                                        columns(), QStringLiteral("Panel10"));
     Grid_DocumentosBloqueados->setFitWidths(true);
-    TF_Single_Form5::markClassicGrid(Grid_DocumentosBloqueados->view());
-    gridRow->addWidget(Grid_DocumentosBloqueados, 1);
-    auto* right = new QWidget(this);
-    right->setObjectName(QStringLiteral("Panel10"));
-    auto* rv = new QVBoxLayout(right);
-    rv->setContentsMargins(2, 0, 2, 0);
-    Spb_DetalhesDocumentosBloqueio = wb::detailsButton(QStringLiteral("Spb_DetalhesDocumentosBloqueio"), right);
-    rv->addWidget(Spb_DetalhesDocumentosBloqueio);
-    Spb_ImprimirEtiquetaBloqueio = wb::detailsButton(QStringLiteral("Spb_ImprimirEtiquetaBloqueio"), right);
+    Spb_DetalhesDocumentosBloqueio = addRecordButton(QStringLiteral("Spb_DetalhesDocumentosBloqueio"));
+    Spb_ImprimirEtiquetaBloqueio = addRecordButton(QStringLiteral("Spb_ImprimirEtiquetaBloqueio"));
     Spb_ImprimirEtiquetaBloqueio->setIcon(
         QIcon::fromTheme(QStringLiteral("document-print"), ui::standardIcon(style(), QStyle::SP_FileIcon)));
     Spb_ImprimirEtiquetaBloqueio->setToolTip(QStringLiteral("Imprimir Etiqueta de Bloqueio"));
-    rv->addWidget(Spb_ImprimirEtiquetaBloqueio);
-    rv->addStretch(1);
-    gridRow->addWidget(right);
-    v->addLayout(gridRow, 1);
 
-    selectionBar = new SelectionBar(
-        {QStringLiteral("SpeedButton3"), QStringLiteral("SpeedButton2"), QStringLiteral("SpeedButton1"),
-         QStringLiteral("SpeedButton4"), QStringLiteral("Lbl_QtdeDocumentoSelecionado"),
-         QStringLiteral("Lbl_PesoDocumentoSelecionado")},
-        QStringLiteral("Quantidade Etiquetas Selecionadas"), this);
+    selectionBar =
+        addSelectionBar({QStringLiteral("SpeedButton3"), QStringLiteral("SpeedButton2"), QStringLiteral("SpeedButton1"),
+                         QStringLiteral("SpeedButton4"), QStringLiteral("Lbl_QtdeDocumentoSelecionado"),
+                         QStringLiteral("Lbl_PesoDocumentoSelecionado")});
     selectionBar->setObjectName(QStringLiteral("Panel8"));
-    v->addWidget(selectionBar);
 
     auto slot = [this](auto body) { return [this, body] { ui::guarded([this, body] { body(this); }); }; };
-    wb::clickThrough(Label13, CkB_Documentos);
     connect(dataBloqueio, &DateRangeFilter::clicked, this, slot([](DocumentsPage* p) { p->CkB_DataBloqueioClick(); }));
     connect(CkB_Documentos, &QCheckBox::clicked, this, slot([](DocumentsPage* p) { p->CkB_DocumentosClick(); }));
     connect(setor, &CodeField::exited, this, slot([](DocumentsPage* p) { p->edtSetorResponsavelExit(); }));
     connect(setor->button(), &QToolButton::clicked, this,
             slot([](DocumentsPage* p) { p->btnSetorResponsavelClick(); }));
     connect(motivo, &CodeField::exited, this, slot([](DocumentsPage* p) { p->edtMotivoBloqueioExit(); }));
-    connect(motivo->button(), &QToolButton::clicked, this,
-            slot([](DocumentsPage* p) { p->btnMotivoBloqueioClick(); }));
-    connect(selectionBar->selectAll(), &QToolButton::clicked, this,
-            slot([](DocumentsPage* p) { p->MarcarDocumentos(0); }));
-    connect(selectionBar->clearAll(), &QToolButton::clicked, this,
-            slot([](DocumentsPage* p) { p->MarcarDocumentos(1); }));
-    connect(selectionBar->invert(), &QToolButton::clicked, this,
-            slot([](DocumentsPage* p) { p->MarcarDocumentos(2); }));
-    connect(selectionBar->exportExcel(), &QToolButton::clicked, this,
-            slot([](DocumentsPage* p) { p->SpeedButton4Click(); }));
+    connect(motivo->button(), &QToolButton::clicked, this, slot([](DocumentsPage* p) { p->btnMotivoBloqueioClick(); }));
+    connectSelectionBar([this](int modo) { MarcarDocumentos(modo); }, [this] { SpeedButton4Click(); });
     connect(Spb_DetalhesDocumentosBloqueio, &QToolButton::clicked, this,
             slot([](DocumentsPage* p) { p->Spb_DetalhesDocumentosBloqueioClick(); }));
     connect(Spb_ImprimirEtiquetaBloqueio, &QToolButton::clicked, this,
             slot([](DocumentsPage* p) { p->Spb_ImprimirEtiquetaBloqueioClick(); }));
-    connect(Grid_DocumentosBloqueados, &ui::DataGrid::shownRowsChanged, this,
-            [this] { ui::guarded([&] { updateTotals(); }); });
-    connect(Grid_DocumentosBloqueados, &ui::DataGrid::tickChanged, this, [this](int row, bool ticked) {
-        ui::guarded([&] {
-            tickedTotals_.tick(*Grid_DocumentosBloqueados->model(), row, ticked);
-            emit rowTicked();
-        });
-    });
-}
-
-void DocumentsPage::colourInputs()
-{
-    dataBloqueio->colourInputs();
-    wb::colourByState(ComboOperador);
-    wb::colourByState(Edt_Documento);
-}
-
-bool DocumentsPage::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == Edt_Documento && wb::leavesField(event))
-        ui::guarded([this] { Edt_DocumentoExit(); });
-    return WorkbenchPage::eventFilter(watched, event);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Search
 
-void DocumentsPage::search()
-{
-    Qr_Bloqueio_Lote_Entrada.close();
-    Qr_Bloqueio_Lote_EntradaBeforeOpen();
-    Grid_DocumentosBloqueados->load(Qr_Bloqueio_Lote_Entrada);
-    Qr_Bloqueio_Lote_Entrada.close();
-    Qr_Bloqueio_Lote_EntradaAfterOpen();
-}
-
 void DocumentsPage::Qr_Bloqueio_Lote_EntradaBeforeOpen()
 {
-    auto refuse = [this](const QString& text, QWidget* focus) {
-        ui::warning(text, this);
-        if (focus && focus->isEnabled() && focus->isVisible())
-            focus->setFocus();
-        throw ui::Abort();
-    };
-    if (shell_.codigoEmpresa() == 0) {
-        ui::warning(QStringLiteral("Atenção! Informe o campo Empresa!"), this);
-        shell_.focusEmpresa();
-        throw ui::Abort();
-    }
+    requireEmpresa();
     documentsearch::Request r;
-    if (dataBloqueio->isChecked()) {
-        if (const auto refusal = dataBloqueio->refusal(QStringLiteral("Data Bloqueio")))
-            refuse(refusal->text, refusal->edit);
-        r.dataBloqueio = dataBloqueio->range();
-    }
+    r.dataBloqueio = checkedDates();
     r.empresa = shell_.codigoEmpresa();
     r.setor = setor->value();
     r.motivo = motivo->value();
-    r.operacao = documentsearch::matchMode(ComboOperador->currentText(), Edt_Documento->text());
-    if (CkB_Documentos->isChecked() && Edt_Documento->text().trimmed().isEmpty())
-        refuse(QStringLiteral("Atenção! Favor informar o documento para a opção \"") + ComboOperador->currentText() +
-                   QStringLiteral("\"."),
-               nullptr);
-    // Searched as typed; a text longer than the column could only be found cut, so it is refused.
-    if (r.operacao != documentsearch::SemDocumento)
-        ui::requireTypedText(Edt_Documento, Edt_Documento->text(), Label13->text(), 100, this);
+    r.operacao = checkedDocumentMode();
     r.numeroDocumento = Edt_Documento->text();
     r.ativaBloqueioDevolucao = shell_.ativaBloqueioDevolucao();
     documentsearch::prepare(Qr_Bloqueio_Lote_Entrada, r);
@@ -284,15 +143,7 @@ void DocumentsPage::Qr_Bloqueio_Lote_EntradaAfterClose()
 {
     Spb_DetalhesDocumentosBloqueio->setEnabled(false);
     Spb_ImprimirEtiquetaBloqueio->setEnabled(false);
-    selectionBar->showTotals({});
     setToolbarState({});
-}
-
-void DocumentsPage::closeList()
-{
-    Qr_Bloqueio_Lote_Entrada.close();
-    Grid_DocumentosBloqueados->clear();
-    Qr_Bloqueio_Lote_EntradaAfterClose();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -300,29 +151,17 @@ void DocumentsPage::closeList()
 
 void DocumentsPage::CkB_DataBloqueioClick()
 {
-    const bool on = CkB_DataBloqueio->isChecked();
-    dataBloqueio->switchTo(on, on ? ObterDataServidor().date() : QDate());
-    if (on && Edt_DataBloqueioInicio->isVisible())
-        Edt_DataBloqueioInicio->setFocus();
-    closeList();
+    switchDates();
 }
 
 void DocumentsPage::CkB_DocumentosClick()
 {
-    const bool on = CkB_Documentos->isChecked();
-    Edt_Documento->clear();
-    ComboOperador->setEnabled(on);
-    Edt_Documento->setEnabled(on);
-    ComboOperador->setCurrentIndex(on ? 0 : -1);
-    wb::colourByState(ComboOperador);
-    wb::colourByState(Edt_Documento);
-    closeList();
+    switchDocumentFilter();
 }
 
 void DocumentsPage::Edt_DocumentoExit()
 {
-    if (!Edt_Documento->text().trimmed().isEmpty())
-        shell_.searchAgain();
+    searchIfDocumentTyped();
 }
 
 void DocumentsPage::checkCode(CodeField* field, blockcodes::CodeKind kind)
@@ -336,13 +175,8 @@ void DocumentsPage::checkCode(CodeField* field, blockcodes::CodeKind kind)
         field->showEmpty();
         return;
     }
-    if (!checked.refusal.isEmpty()) {
-        ui::warning(checked.refusal, this);
-        field->description()->clear();
-        if (field->edit()->isEnabled())
-            shell_.focusBack(field->edit());
-        throw ui::Abort();
-    }
+    if (!checked.refusal.isEmpty())
+        refuseField(field, checked.refusal);
     field->description()->setText(checked.row.descricao);
 }
 
@@ -400,24 +234,9 @@ void DocumentsPage::showOnly(const documentsearch::Request& filter)
 // ---------------------------------------------------------------------------------------------
 // Selection, export, details
 
-void DocumentsPage::updateTotals()
-{
-    selectionBar->showTotals(tickedTotals_.current(*Grid_DocumentosBloqueados->model()));
-}
-
 void DocumentsPage::MarcarDocumentos(int modo)
 {
     markShown(selection::recordBarMark(modo));
-}
-
-QVector<qint64> DocumentsPage::tickedIds() const
-{
-    return tickedShownIds(QStringLiteral("ID_BLOQUEIO_LOTE_ENTRADA"));
-}
-
-QString DocumentsPage::currentDocument() const
-{
-    return Grid_DocumentosBloqueados->currentValue(QStringLiteral("NUMERO_DOCUMENTO")).toString();
 }
 
 void DocumentsPage::SpeedButton4Click()
@@ -439,9 +258,5 @@ void DocumentsPage::Spb_ImprimirEtiquetaBloqueioClick()
 
 void DocumentsPage::Spb_DetalhesDocumentosBloqueioClick()
 {
-    if (!Grid_DocumentosBloqueados->hasRows())
-        return;
-    const QVariant id = Grid_DocumentosBloqueados->currentValue(QStringLiteral("ID_BLOQUEIO_LOTE_ENTRADA"));
-    if (TF_BloqueioProducaoDetalheDocumento::openForRecord(this, id) == QDialog::Accepted)
-        shell_.searchAgain();
+    openCurrentRecord(&TF_BloqueioProducaoDetalheDocumento::openForRecord);
 }

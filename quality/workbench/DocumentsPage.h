@@ -1,13 +1,11 @@
 #pragma once
 
-#include "WorkbenchPage.h"
+#include "RecordListPage.h"
 
 #include <DocumentSearch.h>
-#include <GridSelection.h>
 #include <Query.h>
 
 class CodeField;
-class DateRangeFilter;
 class MaskedDateEdit;
 class QCheckBox;
 class QComboBox;
@@ -24,22 +22,14 @@ enum class CodeKind;
 // "Documentos Bloqueados": the open block records of the company by block date, sector, reason
 // and document number, one row per record with the count and weight of its labels. Ticked
 // records go to IN-list key 9 for the toolbar's release; one record opens in its detail.
-class DocumentsPage : public WorkbenchPage
+class DocumentsPage : public RecordListPage
 {
     Q_OBJECT
 
 public:
     DocumentsPage(WorkbenchShell& shell, QWidget* parent = nullptr);
 
-    void search() override;
-    void closeList() override;
     void clearFilters() override;
-    ui::DataGrid* grid() const override { return Grid_DocumentosBloqueados; }
-    BlockTarget blockTarget() const override { return BlockTarget::Records; }
-    QVector<qint64> tickedIds() const override;
-    QString currentDocument() const override;
-    void colourInputs() override;
-    void updateTotals() override;
     // The filters set to the sector, reason and block days of `filter` alone, the others cleared;
     // the list closes.
     void showOnly(const documentsearch::Request& filter);
@@ -83,16 +73,16 @@ public:
     QToolButton* Spb_DetalhesDocumentosBloqueio = nullptr;
     QToolButton* Spb_ImprimirEtiquetaBloqueio = nullptr;
     SelectionBar* selectionBar = nullptr;
-    selection::TickedTotals tickedTotals_{selection::TickedTotals::Rule::AdjacentIdsOnce, selection::documentColumns()};
 
     engine::Query Qr_Bloqueio_Lote_Entrada{QStringLiteral("Data_Base")};
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void beforeOpen() override { Qr_Bloqueio_Lote_EntradaBeforeOpen(); }
+    void afterOpen() override { Qr_Bloqueio_Lote_EntradaAfterOpen(); }
+    void afterClose() override { Qr_Bloqueio_Lote_EntradaAfterClose(); }
+    void documentExited() override { Edt_DocumentoExit(); }
 
 private:
     // Refuses an inactive or unknown code (and a reason not of type "B") with its warning.
     void checkCode(CodeField* field, blockcodes::CodeKind kind);
-
-    WorkbenchShell& shell_;
 };

@@ -1,40 +1,24 @@
 #include "ReturnsPage.h"
 
 #include "CodeField.h"
-#include "DateRangeFilter.h"
 #include "GridColumns.h"
-#include "MaskedDateEdit.h"
 #include "RadioGroup.h"
 #include "SelectionBar.h"
 #include "TF_BloqueioProducaoDetalheDevolucao.h"
-#include "WorkbenchWidgets.h"
 
-#include <DatabaseRoutines.h>
 #include <DataGrid.h>
-#include <DocumentSearch.h>
 #include <EventGuard.h>
 #include <GridSelection.h>
-#include <Messages.h>
 #include <ReturnSearch.h>
 #include <TF_PesquisaGlobal5.h>
-#include <TF_Single_Form5.h>
 #include <TNumEdit.h>
-#include <TypedText.h>
 
 #include <QCheckBox>
-#include <QComboBox>
-#include <QEvent>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTableView>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace {
-
-// Caption column of the filter rows; a check box takes 22 pixels of it ("Número Documento" fits).
-constexpr int kCaptionWidth = 150;
 
 QVector<ui::GridColumn> columns()
 {
@@ -68,45 +52,24 @@ QVector<ui::GridColumn> columns()
     };
 }
 
-QVector<ui::GridSummary> summaries()
-{
-    return {{QStringLiteral("QTDE_ETIQUETAS"), ui::SummaryKind::Sum, QStringLiteral(",0"), false},
-            {QStringLiteral("PESO_ETIQUETAS"), ui::SummaryKind::Sum, QStringLiteral(",0.000"), false}};
-}
-
 } // namespace
 
-ReturnsPage::ReturnsPage(WorkbenchShell& shell, QWidget* parent) : WorkbenchPage(parent), shell_(shell)
+ReturnsPage::ReturnsPage(WorkbenchShell& shell, QWidget* parent) : RecordListPage(shell, parent)
 {
     setObjectName(QStringLiteral("TbS_Devolucoes"));
-    auto* v = new QVBoxLayout(this);
-    v->setContentsMargins(4, 4, 4, 4);
-    auto* filters = new QWidget(this);
-    filters->setObjectName(QStringLiteral("Pnl_DadosDevolucao"));
-    auto* g = new QVBoxLayout(filters);
-    g->setContentsMargins(0, 0, 0, 0);
-    g->setSpacing(2);
+    QWidget* filters = addFilterPanel(QStringLiteral("Pnl_DadosDevolucao"));
 
     RdG_SituacaoDevolucao = new RadioGroup(
         QStringLiteral("RdG_SituacaoDevolucao"), QStringLiteral("Situação"),
         {QStringLiteral("Pendente de Análise"), QStringLiteral("Analisado"), QStringLiteral("Todos")}, 3, filters);
-    auto* top = new QHBoxLayout;
-    top->addWidget(RdG_SituacaoDevolucao);
-    top->addStretch(1);
-    g->addLayout(top);
+    addFilterRow(RdG_SituacaoDevolucao);
 
-    periodo = new DateRangeFilter(QStringLiteral("Período"),
-                                  {QStringLiteral("CkB_Periodo"), QStringLiteral("Label10"),
-                                   QStringLiteral("Edt_PeriodoInicio"), QStringLiteral("Edt_PeriodoFinal")},
-                                  filters);
-    periodo->captionLabel()->setFixedWidth(kCaptionWidth - 22);
+    periodo = addDateFilter(QStringLiteral("Período"),
+                            {QStringLiteral("CkB_Periodo"), QStringLiteral("Label10"),
+                             QStringLiteral("Edt_PeriodoInicio"), QStringLiteral("Edt_PeriodoFinal")});
     CkB_Periodo = periodo->box();
     Edt_PeriodoInicio = periodo->from();
     Edt_PeriodoFinal = periodo->to();
-    auto* dates = new QHBoxLayout;
-    dates->addWidget(periodo);
-    dates->addStretch(1);
-    g->addLayout(dates);
 
     pedido = new CodeField(QStringLiteral("Pedido"),
                            {QStringLiteral("Edt_Pedido"), QStringLiteral("SpB_PedidoDevolucao"),
@@ -116,35 +79,18 @@ ReturnsPage::ReturnsPage(WorkbenchShell& shell, QWidget* parent) : WorkbenchPage
                             {QStringLiteral("Edt_BO"), QStringLiteral("SpB_BODevolucao"),
                              QStringLiteral("Lbl_DescricaoBO"), QStringLiteral("Label12")},
                             QStringLiteral("<Todos>"), filters);
-    for (CodeField* f : {pedido, boletim}) {
-        f->setCaptionWidth(kCaptionWidth);
-        f->description()->setMinimumWidth(320);
-        auto* row = new QHBoxLayout;
-        row->addWidget(f);
-        row->addStretch(1);
-        g->addLayout(row);
-    }
+    addCodeFields({pedido, boletim});
     Edt_Pedido = pedido->number();
     Lbl_DescricaoPedido = pedido->description();
     Edt_BO = boletim->number();
     Lbl_DescricaoBO = boletim->description();
 
-    CkB_DocumentoDevolucao = new QCheckBox(filters);
-    CkB_DocumentoDevolucao->setObjectName(QStringLiteral("CkB_DocumentoDevolucao"));
-    Label16 = wb::caption(QStringLiteral("Número Documento"), filters, QStringLiteral("Label16"));
-    Label16->setFixedWidth(kCaptionWidth - 22);
-    ComboOperadorDevolucao = new QComboBox(filters);
-    ComboOperadorDevolucao->setObjectName(QStringLiteral("ComboOperadorDevolucao"));
-    ComboOperadorDevolucao->addItems(
-        {QStringLiteral("Contendo"), QStringLiteral("Iniciado"), QStringLiteral("Finalizado"), QStringLiteral("=")});
-    ComboOperadorDevolucao->setCurrentIndex(-1);
-    ComboOperadorDevolucao->setEnabled(false);
-    ComboOperadorDevolucao->setFixedWidth(100);
-    Edt_DocumentoDevolucao = new QLineEdit(filters);
-    Edt_DocumentoDevolucao->setObjectName(QStringLiteral("Edt_DocumentoDevolucao"));
-    Edt_DocumentoDevolucao->setEnabled(false);
-    Edt_DocumentoDevolucao->setFixedWidth(260);
-    Edt_DocumentoDevolucao->installEventFilter(this);
+    addDocumentFilter({QStringLiteral("CkB_DocumentoDevolucao"), QStringLiteral("Label16"),
+                       QStringLiteral("ComboOperadorDevolucao"), QStringLiteral("Edt_DocumentoDevolucao")});
+    CkB_DocumentoDevolucao = documentBox_;
+    Label16 = documentCaption_;
+    ComboOperadorDevolucao = documentMode_;
+    Edt_DocumentoDevolucao = documentText_;
     connect(Edt_DocumentoDevolucao, &QLineEdit::textEdited, this, [this](const QString& t) {
         if (t != t.toUpper()) {
             const int at = Edt_DocumentoDevolucao->cursorPosition();
@@ -152,44 +98,17 @@ ReturnsPage::ReturnsPage(WorkbenchShell& shell, QWidget* parent) : WorkbenchPage
             Edt_DocumentoDevolucao->setCursorPosition(at);
         }
     });
-    auto* doc = new QHBoxLayout;
-    doc->setSpacing(4);
-    doc->addWidget(CkB_DocumentoDevolucao);
-    doc->addWidget(Label16);
-    doc->addWidget(ComboOperadorDevolucao);
-    doc->addWidget(Edt_DocumentoDevolucao);
-    doc->addStretch(1);
-    g->addLayout(doc);
-    v->addWidget(filters);
 
-    auto* gridRow = new QHBoxLayout;
-    Grid_Devolucao = new ui::DataGrid(this);
-    Grid_Devolucao->setObjectName(QStringLiteral("Grid_Devolucao"));
-    Grid_Devolucao->setColumns(columns());
-    Grid_Devolucao->setSummaries(summaries());
-    Grid_Devolucao->setGridStyle(ui::GridStyle::windowsStandard());
-    Grid_Devolucao->setFooterVisible(true);
-    TF_Single_Form5::markClassicGrid(Grid_Devolucao->view());
-    gridRow->addWidget(Grid_Devolucao, 1);
-    auto* right = new QWidget(this);
-    right->setObjectName(QStringLiteral("Panel12"));
-    auto* rv = new QVBoxLayout(right);
-    rv->setContentsMargins(2, 0, 2, 0);
-    Spb_DetalhesDevolucaoBloqueio = wb::detailsButton(QStringLiteral("Spb_DetalhesDevolucaoBloqueio"), right);
-    rv->addWidget(Spb_DetalhesDevolucaoBloqueio);
-    rv->addStretch(1);
-    gridRow->addWidget(right);
-    v->addLayout(gridRow, 1);
+    Grid_Devolucao =
+        addList(Qr_Bloqueio_Devolucao, QStringLiteral("Grid_Devolucao"), columns(), QStringLiteral("Panel12"));
+    Spb_DetalhesDevolucaoBloqueio = addRecordButton(QStringLiteral("Spb_DetalhesDevolucaoBloqueio"));
 
-    selectionBar = new SelectionBar(
-        {QStringLiteral("SpeedButton7"), QStringLiteral("SpeedButton8"), QStringLiteral("SpeedButton9"),
-         QStringLiteral("SpeedButton10"), QStringLiteral("Lbl_QtdeDevolucaoSelecionado"),
-         QStringLiteral("Lbl_PesoDevolucaoSelecionado")},
-        QStringLiteral("Quantidade Etiquetas Selecionadas"), this);
-    v->addWidget(selectionBar);
+    selectionBar =
+        addSelectionBar({QStringLiteral("SpeedButton7"), QStringLiteral("SpeedButton8"), QStringLiteral("SpeedButton9"),
+                         QStringLiteral("SpeedButton10"), QStringLiteral("Lbl_QtdeDevolucaoSelecionado"),
+                         QStringLiteral("Lbl_PesoDevolucaoSelecionado")});
 
     auto slot = [this](auto body) { return [this, body] { ui::guarded([this, body] { body(this); }); }; };
-    wb::clickThrough(Label16, CkB_DocumentoDevolucao);
     connect(RdG_SituacaoDevolucao, &RadioGroup::clicked, this,
             slot([](ReturnsPage* p) { p->RdG_SituacaoDevolucaoClick(); }));
     connect(periodo, &DateRangeFilter::clicked, this, slot([](ReturnsPage* p) { p->CkB_PeriodoClick(); }));
@@ -199,79 +118,23 @@ ReturnsPage::ReturnsPage(WorkbenchShell& shell, QWidget* parent) : WorkbenchPage
     connect(pedido->button(), &QToolButton::clicked, this, slot([](ReturnsPage* p) { p->SpB_PedidoDevolucaoClick(); }));
     connect(boletim, &CodeField::exited, this, slot([](ReturnsPage* p) { p->Edt_BOExit(); }));
     connect(boletim->button(), &QToolButton::clicked, this, slot([](ReturnsPage* p) { p->SpB_BODevolucaoClick(); }));
-    connect(selectionBar->selectAll(), &QToolButton::clicked, this, slot([](ReturnsPage* p) { p->MarcarDevolucoes(0); }));
-    connect(selectionBar->clearAll(), &QToolButton::clicked, this, slot([](ReturnsPage* p) { p->MarcarDevolucoes(1); }));
-    connect(selectionBar->invert(), &QToolButton::clicked, this, slot([](ReturnsPage* p) { p->MarcarDevolucoes(2); }));
-    connect(selectionBar->exportExcel(), &QToolButton::clicked, this,
-            slot([](ReturnsPage* p) { p->SpeedButton10Click(); }));
+    connectSelectionBar([this](int modo) { MarcarDevolucoes(modo); }, [this] { SpeedButton10Click(); });
     connect(Spb_DetalhesDevolucaoBloqueio, &QToolButton::clicked, this,
             slot([](ReturnsPage* p) { p->Spb_DetalhesDevolucaoBloqueioClick(); }));
-    connect(Grid_Devolucao, &ui::DataGrid::shownRowsChanged, this, [this] { ui::guarded([&] { updateTotals(); }); });
-    connect(Grid_Devolucao, &ui::DataGrid::tickChanged, this, [this](int row, bool ticked) {
-        ui::guarded([&] {
-            tickedTotals_.tick(*Grid_Devolucao->model(), row, ticked);
-            emit rowTicked();
-        });
-    });
-}
-
-void ReturnsPage::colourInputs()
-{
-    periodo->colourInputs();
-    wb::colourByState(ComboOperadorDevolucao);
-    wb::colourByState(Edt_DocumentoDevolucao);
-}
-
-bool ReturnsPage::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == Edt_DocumentoDevolucao && wb::leavesField(event))
-        ui::guarded([this] { Edt_DocumentoDevolucaoExit(); });
-    return WorkbenchPage::eventFilter(watched, event);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Search
 
-void ReturnsPage::search()
-{
-    Qr_Bloqueio_Devolucao.close();
-    Qr_Bloqueio_DevolucaoBeforeOpen();
-    Grid_Devolucao->load(Qr_Bloqueio_Devolucao);
-    Qr_Bloqueio_Devolucao.close();
-    Qr_Bloqueio_DevolucaoAfterOpen();
-}
-
 void ReturnsPage::Qr_Bloqueio_DevolucaoBeforeOpen()
 {
-    auto refuse = [this](const QString& text, QWidget* focus) {
-        ui::warning(text, this);
-        if (focus && focus->isEnabled() && focus->isVisible())
-            focus->setFocus();
-        throw ui::Abort();
-    };
-    if (shell_.codigoEmpresa() == 0) {
-        ui::warning(QStringLiteral("Atenção! Informe o campo Empresa!"), this);
-        shell_.focusEmpresa();
-        throw ui::Abort();
-    }
+    requireEmpresa();
     returnsearch::Request r;
-    if (periodo->isChecked()) {
-        // The returns' period is named by the block date it filters.
-        if (const auto refusal = periodo->refusal(QStringLiteral("Data Bloqueio")))
-            refuse(refusal->text, refusal->edit);
-        r.periodo = periodo->range();
-    }
+    r.periodo = checkedDates();
     r.empresa = shell_.codigoEmpresa();
     r.boletim = boletim->value();
     r.pedido = pedido->value();
-    r.operacao = documentsearch::matchMode(ComboOperadorDevolucao->currentText(), Edt_DocumentoDevolucao->text());
-    if (CkB_DocumentoDevolucao->isChecked() && Edt_DocumentoDevolucao->text().trimmed().isEmpty())
-        refuse(QStringLiteral("Atenção! Favor informar o documento para a opção \"") +
-                   ComboOperadorDevolucao->currentText() + QStringLiteral("\"."),
-               nullptr);
-    // Searched as typed; a text longer than the column could only be found cut, so it is refused.
-    if (r.operacao != documentsearch::SemDocumento)
-        ui::requireTypedText(Edt_DocumentoDevolucao, Edt_DocumentoDevolucao->text(), Label16->text(), 100, this);
+    r.operacao = checkedDocumentMode();
     r.numeroDocumento = Edt_DocumentoDevolucao->text();
     r.situacao = RdG_SituacaoDevolucao->itemIndex();
     returnsearch::prepare(Qr_Bloqueio_Devolucao, r);
@@ -291,15 +154,7 @@ void ReturnsPage::Qr_Bloqueio_DevolucaoAfterOpen()
 void ReturnsPage::Qr_Bloqueio_DevolucaoAfterClose()
 {
     Spb_DetalhesDevolucaoBloqueio->setEnabled(false);
-    selectionBar->showTotals({});
     setToolbarState({});
-}
-
-void ReturnsPage::closeList()
-{
-    Qr_Bloqueio_Devolucao.close();
-    Grid_Devolucao->clear();
-    Qr_Bloqueio_DevolucaoAfterClose();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -314,38 +169,17 @@ void ReturnsPage::RdG_SituacaoDevolucaoClick()
 
 void ReturnsPage::CkB_PeriodoClick()
 {
-    const bool on = CkB_Periodo->isChecked();
-    periodo->switchTo(on, on ? ObterDataServidor().date() : QDate());
-    if (on && Edt_PeriodoInicio->isVisible())
-        Edt_PeriodoInicio->setFocus();
-    closeList();
+    switchDates();
 }
 
 void ReturnsPage::CkB_DocumentoDevolucaoClick()
 {
-    const bool on = CkB_DocumentoDevolucao->isChecked();
-    Edt_DocumentoDevolucao->clear();
-    ComboOperadorDevolucao->setEnabled(on);
-    Edt_DocumentoDevolucao->setEnabled(on);
-    ComboOperadorDevolucao->setCurrentIndex(on ? 0 : -1);
-    wb::colourByState(ComboOperadorDevolucao);
-    wb::colourByState(Edt_DocumentoDevolucao);
-    closeList();
+    switchDocumentFilter();
 }
 
 void ReturnsPage::Edt_DocumentoDevolucaoExit()
 {
-    if (!Edt_DocumentoDevolucao->text().trimmed().isEmpty())
-        shell_.searchAgain();
-}
-
-void ReturnsPage::refuseField(CodeField* field, const QString& text)
-{
-    ui::warning(text, this);
-    field->description()->clear();
-    if (field->edit()->isEnabled())
-        shell_.focusBack(field->edit());
-    throw ui::Abort();
+    searchIfDocumentTyped();
 }
 
 void ReturnsPage::Edt_PedidoExit()
@@ -433,24 +267,9 @@ void ReturnsPage::clearFilters()
 // ---------------------------------------------------------------------------------------------
 // Selection, export
 
-void ReturnsPage::updateTotals()
-{
-    selectionBar->showTotals(tickedTotals_.current(*Grid_Devolucao->model()));
-}
-
 void ReturnsPage::MarcarDevolucoes(int modo)
 {
     markShown(selection::recordBarMark(modo));
-}
-
-QVector<qint64> ReturnsPage::tickedIds() const
-{
-    return tickedShownIds(QStringLiteral("ID_BLOQUEIO_LOTE_ENTRADA"));
-}
-
-QString ReturnsPage::currentDocument() const
-{
-    return Grid_Devolucao->currentValue(QStringLiteral("NUMERO_DOCUMENTO")).toString();
 }
 
 void ReturnsPage::SpeedButton10Click()
@@ -460,9 +279,5 @@ void ReturnsPage::SpeedButton10Click()
 
 void ReturnsPage::Spb_DetalhesDevolucaoBloqueioClick()
 {
-    if (!Grid_Devolucao->hasRows())
-        return;
-    const QVariant id = Grid_Devolucao->currentValue(QStringLiteral("ID_BLOQUEIO_LOTE_ENTRADA"));
-    if (TF_BloqueioProducaoDetalheDevolucao::openForRecord(this, id) == QDialog::Accepted)
-        shell_.searchAgain();
+    openCurrentRecord(&TF_BloqueioProducaoDetalheDevolucao::openForRecord);
 }

@@ -1,12 +1,10 @@
 #pragma once
 
-#include "WorkbenchPage.h"
+#include "RecordListPage.h"
 
-#include <GridSelection.h>
 #include <Query.h>
 
 class CodeField;
-class DateRangeFilter;
 class MaskedDateEdit;
 class QCheckBox;
 class QComboBox;
@@ -20,22 +18,14 @@ class TNumEdit;
 // "Devoluções": the block records of returned goods by situation, period, order, occurrence
 // report and document, open and analysed, each with its labels' release result. Ticked records go
 // to IN-list key 9 for the toolbar's release.
-class ReturnsPage : public WorkbenchPage
+class ReturnsPage : public RecordListPage
 {
     Q_OBJECT
 
 public:
     ReturnsPage(WorkbenchShell& shell, QWidget* parent = nullptr);
 
-    void search() override;
-    void closeList() override;
     void clearFilters() override;
-    ui::DataGrid* grid() const override { return Grid_Devolucao; }
-    BlockTarget blockTarget() const override { return BlockTarget::Records; }
-    QVector<qint64> tickedIds() const override;
-    QString currentDocument() const override;
-    void colourInputs() override;
-    void updateTotals() override;
 
     // The list's events.
     void Qr_Bloqueio_DevolucaoBeforeOpen();
@@ -76,16 +66,12 @@ public:
     ui::DataGrid* Grid_Devolucao = nullptr;
     QToolButton* Spb_DetalhesDevolucaoBloqueio = nullptr;
     SelectionBar* selectionBar = nullptr;
-    selection::TickedTotals tickedTotals_{selection::TickedTotals::Rule::AdjacentIdsOnce, selection::documentColumns()};
 
     engine::Query Qr_Bloqueio_Devolucao{QStringLiteral("Data_Base")};
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    // Shows a field check's warning, empties the description, returns the focus and aborts.
-    [[noreturn]] void refuseField(CodeField* field, const QString& text);
-
-    WorkbenchShell& shell_;
+    void beforeOpen() override { Qr_Bloqueio_DevolucaoBeforeOpen(); }
+    void afterOpen() override { Qr_Bloqueio_DevolucaoAfterOpen(); }
+    void afterClose() override { Qr_Bloqueio_DevolucaoAfterClose(); }
+    void documentExited() override { Edt_DocumentoDevolucaoExit(); }
 };

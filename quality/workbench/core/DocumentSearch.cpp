@@ -1,9 +1,8 @@
 #include "DocumentSearch.h"
 
-#include "DocumentMatch.h"
+#include "RecordListSql.h"
 
 #include <Query.h>
-#include <SqlFilters.h>
 
 #include <QStringList>
 
@@ -44,28 +43,16 @@ const QString& statement()
         "   AND (COALESCE(:CODIGO_MOTIVO_BLOQUEIO, 0) = 0 OR M.CODIGO_MOTIVO_BLOQUEIO = :CODIGO_MOTIVO_BLOQUEIO)\n"
         "   AND (COALESCE(:CODIGO_SETOR, 0) = 0 OR S.CODIGO_SETOR = :CODIGO_SETOR)\n"
         "   AND ((:ATIVA_BLOQUEIO_DEVOLUCAO = 1 AND B.ID_BOLETIM_OCORRENCIA_DEV IS NULL)\n"
-        "        OR :ATIVA_BLOQUEIO_DEVOLUCAO = 0)\n"
-        "   AND %1\n"
-        "   /*P_DATA_BLOQUEIO(I)*/ AND B.DATA_BLOQUEIO >= :DATA_BLOQUEIO_INI\n"
-        "   AND B.DATA_BLOQUEIO < :DATA_BLOQUEIO_FIM /*P_DATA_BLOQUEIO(F)*/\n"
-        " ORDER BY B.DATA_BLOQUEIO, B.CODIGO_EMPRESA, B.ID_BLOQUEIO_LOTE_ENTRADA")
-        .arg(documentmatch::condition(QStringLiteral("B.NUMERO_DOCUMENTO")));
+        "        OR :ATIVA_BLOQUEIO_DEVOLUCAO = 0)\n") + recordlist::statementEnd();
     return sql;
 }
 
 void prepare(engine::Query& q, const Request& r)
 {
-    q.setSql(statement());
-    AlternarFiltrosSQL(q, {QStringLiteral("P_DATA_BLOQUEIO")}, r.dataBloqueio.on);
-    if (r.dataBloqueio.on) {
-        q.setParam(QStringLiteral("DATA_BLOQUEIO_INI"), r.dataBloqueio.begin());
-        q.setParam(QStringLiteral("DATA_BLOQUEIO_FIM"), r.dataBloqueio.end());
-    }
-    q.setParam(QStringLiteral("CODIGO_EMPRESA"), r.empresa);
+    recordlist::prepare(q, statement(), r.empresa, r.dataBloqueio, r.operacao, r.numeroDocumento);
     q.setParam(QStringLiteral("CODIGO_SETOR"), r.setor);
     q.setParam(QStringLiteral("CODIGO_MOTIVO_BLOQUEIO"), r.motivo);
     q.setParam(QStringLiteral("ATIVA_BLOQUEIO_DEVOLUCAO"), r.ativaBloqueioDevolucao);
-    documentmatch::bind(q, r.operacao, r.numeroDocumento);
 }
 
 } // namespace documentsearch

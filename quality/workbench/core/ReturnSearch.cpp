@@ -1,9 +1,8 @@
 #include "ReturnSearch.h"
 
-#include "DocumentMatch.h"
+#include "RecordListSql.h"
 
 #include <Query.h>
-#include <SqlFilters.h>
 
 namespace returnsearch {
 
@@ -57,28 +56,17 @@ const QString& statement()
             "   AND (COALESCE(:SEQUENCIAL_PEDIDO, 0) = 0 OR BO.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO)\n"
             "   AND (COALESCE(:ID_BOLETIM_OCORRENCIA_DEV, 0) = 0\n"
             "        OR B.ID_BOLETIM_OCORRENCIA_DEV = :ID_BOLETIM_OCORRENCIA_DEV)\n"
-            "   AND (:SITUACAO = 2 OR CASE WHEN B.DATA_DESBLOQUEIO IS NULL THEN 0 ELSE 1 END = :SITUACAO)\n"
-            "   AND %1\n"
-            "   /*P_DATA_BLOQUEIO(I)*/ AND B.DATA_BLOQUEIO >= :DATA_BLOQUEIO_INI\n"
-            "   AND B.DATA_BLOQUEIO < :DATA_BLOQUEIO_FIM /*P_DATA_BLOQUEIO(F)*/\n"
-            " ORDER BY B.DATA_BLOQUEIO, B.CODIGO_EMPRESA, B.ID_BLOQUEIO_LOTE_ENTRADA")
-            .arg(documentmatch::condition(QStringLiteral("B.NUMERO_DOCUMENTO")));
+            "   AND (:SITUACAO = 2 OR CASE WHEN B.DATA_DESBLOQUEIO IS NULL THEN 0 ELSE 1 END = :SITUACAO)\n") +
+        recordlist::statementEnd();
     return sql;
 }
 
 void prepare(engine::Query& q, const Request& r)
 {
-    q.setSql(statement());
-    AlternarFiltrosSQL(q, {QStringLiteral("P_DATA_BLOQUEIO")}, r.periodo.on);
-    if (r.periodo.on) {
-        q.setParam(QStringLiteral("DATA_BLOQUEIO_INI"), r.periodo.begin());
-        q.setParam(QStringLiteral("DATA_BLOQUEIO_FIM"), r.periodo.end());
-    }
-    q.setParam(QStringLiteral("CODIGO_EMPRESA"), r.empresa);
+    recordlist::prepare(q, statement(), r.empresa, r.periodo, r.operacao, r.numeroDocumento);
     q.setParam(QStringLiteral("SEQUENCIAL_PEDIDO"), r.pedido);
     q.setParam(QStringLiteral("ID_BOLETIM_OCORRENCIA_DEV"), r.boletim);
     q.setParam(QStringLiteral("SITUACAO"), r.situacao);
-    documentmatch::bind(q, r.operacao, r.numeroDocumento);
 }
 
 QString orderCheckSql()

@@ -9,9 +9,7 @@
 #include "UiTestHelpers.h"
 
 #include <DataGrid.h>
-#include <EventGuard.h>
 #include <GridModel.h>
-#include <PgConnection.h>
 #include <Session.h>
 #include <TF_BloqueioProducaoDetalhe.h>
 #include <TF_Erro.h>
@@ -21,8 +19,6 @@
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QThread>
-#include <QTimer>
 #include <QToolButton>
 
 namespace {

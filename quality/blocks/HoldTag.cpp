@@ -1,6 +1,7 @@
 #include "HoldTag.h"
 
 #include "BarcodePainter.h"
+#include "HoldTagCode.h"
 
 #include <Database.h>
 #include <PrinterChoice.h>
@@ -13,7 +14,6 @@
 #include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QPainter>
-#include <QRegularExpression>
 
 namespace {
 
@@ -45,16 +45,12 @@ QFont font(double pixels, bool bold = false)
 
 QString HoldTag::code(qint64 record)
 {
-    return QStringLiteral("BLQ%1").arg(record, 9, 10, QLatin1Char('0'));
+    return holdtag::code(record);
 }
 
 std::optional<qint64> HoldTag::recordOf(const QString& scan)
 {
-    static const QRegularExpression pattern(QStringLiteral("^BLQ(\\d{9})$"));
-    const QRegularExpressionMatch m = pattern.match(scan.trimmed());
-    if (!m.hasMatch())
-        return std::nullopt;
-    return m.captured(1).toLongLong();
+    return holdtag::recordOf(scan);
 }
 
 QList<HoldTagData> HoldTag::read(engine::Database& db, const QList<qint64>& records)

@@ -2,34 +2,29 @@
 
 #include "CodeField.h"
 #include "DateRangeFilter.h"
-#include "HoldTag.h"
+#include "LabelScanner.h"
 #include "MaskedDateEdit.h"
 #include "RadioGroup.h"
-#include "TF_BloqueioProducaoDetalheDevolucao.h"
-#include "TF_BloqueioProducaoDetalheDocumento.h"
 #include "WorkbenchPage.h"
 #include "WorkbenchWidgets.h"
 
 #include <DatabaseRoutines.h>
+#include <DbError.h>
 #include <EventGuard.h>
-#include <Gs1Code.h>
 #include <Messages.h>
 #include <ModuleError.h>
 #include <Query.h>
-#include <ScanField.h>
 #include <TF_PesquisaGlobal5.h>
 #include <TNumEdit.h>
 #include <TypedText.h>
 #include <WorkbenchLookups.h>
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScopeGuard>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -125,8 +120,6 @@ LabelFilters::LabelFilters(WorkbenchShell& shell, QWidget* parent) : QWidget(par
     edtEtiqueta->setObjectName(QStringLiteral("edtEtiqueta"));
     edtEtiqueta->setEnabled(false);
     edtEtiqueta->setFixedWidth(150);
-    edtEtiqueta->installEventFilter(this);
-    ui::ScanField::install(edtEtiqueta); // labels, GS1-128 codes and hold tags are scanned into it
     dates->addWidget(ckbEtiqueta);
     dates->addWidget(etiquetaCaption);
     dates->addWidget(edtEtiqueta);
@@ -240,6 +233,11 @@ LabelFilters::LabelFilters(WorkbenchShell& shell, QWidget* parent) : QWidget(par
             guardedSlot([this] { ckbxListarSomenteProdSemLinhaClick(); }));
     connect(RdG_Situacao, &RadioGroup::clicked, this, &LabelFilters::reloadRequested);
     connect(RdG_SituacaoEtiquetas, &RadioGroup::clicked, this, &LabelFilters::reloadRequested);
+
+    scanner = new LabelScanner(shell_, edtEtiqueta,
+                               {field(QStringLiteral("Almoxarifado")), field(QStringLiteral("Produto")),
+                                field(QStringLiteral("OrdemProducao")), field(QStringLiteral("Pallet"))},
+                               this);
 }
 
 CodeField* LabelFilters::codeField(const QString& caption, const QString& base, const QString& emptyCaption,
@@ -292,7 +290,7 @@ qint64 LabelFilters::almoxarifado() const
 
 void LabelFilters::FormShow()
 {
-    vExecutandoOnExit = false;
+    moreFiltersShown_ = false;
     lblMostrarMenosMais->setText(QStringLiteral("Mostar Mais"));
     pnlFiltros2->setVisible(false);
 }
@@ -305,12 +303,10 @@ void LabelFilters::colourInputs()
 }
 
 // ---------------------------------------------------------------------------------------------
-// The link captions and the label field
+// The link captions
 
 bool LabelFilters::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == edtEtiqueta && wb::leavesField(event) && !edtEtiqueta->text().isEmpty())
-        ui::guarded([this] { edtEtiquetaExit(); });
     auto* label = qobject_cast<QLabel*>(watched);
     if (label && (label == lblMostrarMenosMais || label == lblMostrarRastreioOrigem)) {
         switch (event->type()) {
@@ -346,148 +342,21 @@ bool LabelFilters::eventFilter(QObject* watched, QEvent* event)
 
 void LabelFilters::lblMostrarMenosMaisClick()
 {
-    if (lblMostrarMenosMais->text() != QLatin1String("Mostar Menos")) {
+    moreFiltersShown_ = !moreFiltersShown_;
+    if (moreFiltersShown_)
         pnlFiltros2->setFixedHeight(168);
-        pnlFiltros2->setVisible(true);
-        lblMostrarMenosMais->setText(QStringLiteral("Mostar Menos"));
-    } else {
-        pnlFiltros2->setVisible(false);
-        lblMostrarMenosMais->setText(QStringLiteral("Mostar Mais"));
-    }
+    pnlFiltros2->setVisible(moreFiltersShown_);
+    lblMostrarMenosMais->setText(moreFiltersShown_ ? QStringLiteral("Mostar Menos") : QStringLiteral("Mostar Mais"));
 }
 
 void LabelFilters::lblMostrarRastreioOrigemClick()
 {
-    if (lblMostrarRastreioOrigem->text() != QLatin1String("Ocultar Rastreio Origem")) {
+    originFiltersShown_ = !originFiltersShown_;
+    if (originFiltersShown_)
         pnlFiltrosRastreioOrigem->setFixedHeight(121);
-        pnlFiltrosRastreioOrigem->setVisible(true);
-        lblMostrarRastreioOrigem->setText(QStringLiteral("Ocultar Rastreio Origem"));
-    } else {
-        pnlFiltrosRastreioOrigem->setVisible(false);
-        lblMostrarRastreioOrigem->setText(QStringLiteral("Mostrar Rastreio Origem"));
-    }
-}
-
-// A hold tag's code read into the label field opens its block record's detail.
-bool LabelFilters::openScannedHoldTag()
-{
-    const std::optional<qint64> record = HoldTag::recordOf(edtEtiqueta->text());
-    if (!record)
-        return false;
-    edtEtiqueta->clear();
-    engine::Query q;
-    q.setSql(QStringLiteral("SELECT ID_BOLETIM_OCORRENCIA_DEV FROM QUARN_PCP.BLOQUEIO_LOTE_ENTRADA"
-                            " WHERE ID_BLOQUEIO_LOTE_ENTRADA = :R"));
-    q.setParam(QStringLiteral("R"), *record);
-    q.open();
-    if (q.eof()) {
-        ui::warning(QStringLiteral("ATENÇÃO! Bloqueio %1 não localizado. Por favor verifique.").arg(*record), this);
-        return true;
-    }
-    const bool fromReturn = !q.value(0).isNull();
-    q.close();
-    const int result = fromReturn ? TF_BloqueioProducaoDetalheDevolucao::openForRecord(this, *record)
-                                  : TF_BloqueioProducaoDetalheDocumento::openForRecord(this, *record);
-    if (result == QDialog::Accepted)
-        shell_.searchAgain();
-    return true;
-}
-
-// A GS1-128 label read into the field leaves the plant's label number of its serial (21), or the
-// pallet its SSCC (00) names, for the search by label; a box label without a serial but with its
-// GTIN (01) and lot (10) fills the product and production order filters and searches at once
-// (true). A faulty scan is named and searches nothing.
-bool LabelFilters::takeGs1Scan()
-{
-    if (!Gs1Code::looksLikeGs1(edtEtiqueta->text()))
-        return false;
-    const Gs1Code code = Gs1Code::parse(edtEtiqueta->text());
-    auto refuse = [this](const QString& fault) {
-        edtEtiqueta->clear();
-        ui::warning(fault, this);
-        throw ui::Abort();
-    };
-    if (!code.ok())
-        refuse(code.error());
-    if (code.serial()) {
-        edtEtiqueta->setText(*code.serial());
-        return false;
-    }
-    if (code.sscc()) {
-        engine::Query q;
-        q.setSql(QStringLiteral("SELECT ID_PALLET FROM QUARN_PCP.PALLET WHERE SSCC = :SSCC"));
-        q.setParam(QStringLiteral("SSCC"), *code.sscc());
-        q.open();
-        if (q.eof())
-            refuse(QStringLiteral("ATENÇÃO! Pallet do SSCC %1 não localizado. Por favor verifique.").arg(*code.sscc()));
-        edtEtiqueta->setText(QStringLiteral("P%1").arg(q.value(0).toLongLong()));
-        return false;
-    }
-    if (!code.gtin() || !code.lot())
-        refuse(QStringLiteral("Código GS1-128 sem o número da etiqueta (21), o SSCC do pallet (00) ou o GTIN (01) "
-                              "com o lote (10)."));
-    // The plant's lot is its production order.
-    bool numeric = false;
-    const qint64 ordem = code.lot()->toLongLong(&numeric);
-    const labelsearch::LabelHit hit =
-        numeric ? labelsearch::findProductLot(*code.gtin(), ordem) : labelsearch::LabelHit{};
-    if (!hit.found)
-        refuse(QStringLiteral("ATENÇÃO! Nenhuma etiqueta do GTIN %1 no lote %2. Por favor verifique.")
-                   .arg(*code.gtin(), *code.lot()));
-    edtEtiqueta->clear();
-    shell_.setEmpresa(hit.empresa);
-    field(QStringLiteral("Almoxarifado"))->setValue(hit.almoxarifado, true);
-    field(QStringLiteral("Produto"))->setValue(hit.produto, true);
-    field(QStringLiteral("OrdemProducao"))->setValue(ordem, true);
-    searchFromTheField();
-    return true;
-}
-
-// Leaving the label field searches, once, unless the field is only being filled.
-void LabelFilters::searchFromTheField()
-{
-    if (vExecutandoOnExit || fillOnly)
-        return;
-    vExecutandoOnExit = true;
-    try {
-        shell_.searchAgain();
-    } catch (...) {
-        // The nested search's own warnings have been shown; nothing more to tell.
-    }
-}
-
-void LabelFilters::edtEtiquetaExit()
-{
-    const auto reset = qScopeGuard([this] { vExecutandoOnExit = false; });
-    ui::requireTypedText(edtEtiqueta, edtEtiqueta->text(), QStringLiteral("Etiqueta"), 0, this);
-    if (openScannedHoldTag() || takeGs1Scan())
-        return;
-    const labelsearch::LabelHit hit = labelsearch::findLabel(edtEtiqueta->text());
-    const qint64 pallet = labelsearch::palletOf(edtEtiqueta->text());
-    const bool isPallet = edtEtiqueta->text().trimmed().startsWith(u'P');
-    CodeField* produto = field(QStringLiteral("Produto"));
-    CodeField* palletField = field(QStringLiteral("Pallet"));
-    CodeField* almox = field(QStringLiteral("Almoxarifado"));
-    if (!hit.found) {
-        ui::warning(QStringLiteral("ATENÇÃO! Etiqueta não localizada. Por favor verifique."), this);
-        edtEtiqueta->clear();
-        shell_.setEmpresa(0);
-        almox->setValue(0, true);
-        produto->setValue(0, true);
-        throw ui::Abort();
-    }
-    shell_.setEmpresa(hit.empresa);
-    almox->setValue(hit.almoxarifado, true);
-    produto->setValue(hit.produto, true);
-    if (isPallet) {
-        palletField->setValue(pallet, true);
-        edtEtiqueta->clear();
-    }
-    if (vExecutandoOnExit || fillOnly)
-        return;
-    searchFromTheField();
-    if (isPallet)
-        palletField->setValue(0, true);
+    pnlFiltrosRastreioOrigem->setVisible(originFiltersShown_);
+    lblMostrarRastreioOrigem->setText(originFiltersShown_ ? QStringLiteral("Ocultar Rastreio Origem")
+                                                          : QStringLiteral("Mostrar Rastreio Origem"));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -678,6 +547,8 @@ void LabelFilters::edtKeyDownF3(const QString& base)
         base == QLatin1String("OrdemProducao") ? btnOrdemProducaoClick() : btnClick(base);
     } catch (const ui::Abort&) {
         throw;
+    } catch (const engine::DbError&) {
+        throw; // the error dialog tells what the database said, a lost connection included
     } catch (...) {
         ui::error(QStringLiteral("Falha na pesquisa do Campo (") + base + QStringLiteral(")."), this);
     }
@@ -737,7 +608,8 @@ void LabelFilters::ValidarCampo(CodeField* f, const QString& sql)
         throw ui::Abort();
     }
     f->description()->setText(q.field(QStringLiteral("DESCRICAO")).toString());
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // Painted now, before a slow search that may follow; no other event may run inside a check.
+    f->description()->repaint();
 }
 
 void LabelFilters::edtOrigemExit(const QString& base)

@@ -7,6 +7,7 @@
 
 class CodeField;
 class DateRangeFilter;
+class LabelScanner;
 class QCheckBox;
 class QFrame;
 class QLabel;
@@ -17,8 +18,9 @@ class WorkbenchShell;
 
 // The filters of the labels page: warehouse, line, product, production order, the more filters
 // and the origin filters, the date ranges, the label field and the two situation groups. Each code
-// is checked and described when its field is left. request() reads them for the label search
-// after check() has refused what may not be searched.
+// is checked and described when its field is left; what is scanned into the label field is the
+// scanner's. request() reads them for the label search after check() has refused what may not be
+// searched.
 class LabelFilters : public QWidget
 {
     Q_OBJECT
@@ -48,10 +50,6 @@ public:
     void btnClick(const QString& base);
     void edtKeyDownF3(const QString& base);
     void edtOrigemExit(const QString& base);
-    void edtEtiquetaExit();
-    bool openScannedHoldTag();
-    bool takeGs1Scan();
-    void searchFromTheField();
     void ckbDataClick(DateRangeFilter* range);
     void ckbEtiquetaClick();
     void ckbxListarSomenteProdSemLinhaClick();
@@ -80,11 +78,8 @@ public:
     QFrame* pnlFiltrosRastreioOrigem = nullptr;
     QLineEdit* edtRastreabilidade = nullptr;
     QLineEdit* edtSIF = nullptr;
-
-    // True while the label field's exit runs a search of its own.
-    bool vExecutandoOnExit = false;
-    // The toolbar search reads the label field without a search of its own.
-    bool fillOnly = false;
+    // Reads the label field: edtEtiquetaExit.
+    LabelScanner* scanner = nullptr;
 
 signals:
     // A filter change that invalidates the label list.
@@ -108,4 +103,7 @@ private:
 
     WorkbenchShell& shell_;
     QHash<QString, CodeField*> fields_;
+    // What the two link captions have opened.
+    bool moreFiltersShown_ = false;
+    bool originFiltersShown_ = false;
 };

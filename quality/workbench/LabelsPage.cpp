@@ -2,6 +2,7 @@
 
 #include "LabelFilters.h"
 #include "LabelGrid.h"
+#include "LabelScanner.h"
 #include "RadioGroup.h"
 #include "SelectionBar.h"
 #include "WorkbenchWidgets.h"
@@ -15,7 +16,6 @@
 
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QScopeGuard>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -108,16 +108,14 @@ void LabelsPage::RecarregarEtiquetas()
 
 void LabelsPage::search()
 {
-    QLineEdit* etiqueta = filters->edtEtiqueta;
-    if (!etiqueta->text().trimmed().isEmpty() && !filters->vExecutandoOnExit) {
+    const QString etiqueta = filters->edtEtiqueta->text().trimmed();
+    if (!etiqueta.isEmpty() && !filters->scanner->searchingFromTheField()) {
         // A pallet typed in the label field lists the pallet, as leaving the field does.
-        if (etiqueta->text().trimmed().startsWith(u'P')) {
-            filters->edtEtiquetaExit();
+        if (etiqueta.startsWith(u'P')) {
+            filters->scanner->edtEtiquetaExit(ScanUse::Search);
             return;
         }
-        filters->fillOnly = true;
-        const auto done = qScopeGuard([this] { filters->fillOnly = false; });
-        filters->edtEtiquetaExit();
+        filters->scanner->edtEtiquetaExit(ScanUse::FillOnly);
     }
     filters->check();
     const labelsearch::Request request = filters->request();

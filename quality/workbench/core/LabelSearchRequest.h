@@ -53,20 +53,4 @@ void prepare(engine::Query& query, const Request& request);
 // Whether a traced-origin value (column of QUARN_PCP.RECEPCAO_ITEM_RASTREADO) belongs to the reception.
 bool belongsToReception(qint64 reception, const QString& column, const QVariant& value);
 
-// The label or pallet typed into the label field: the first active box found.
-struct LabelHit
-{
-    bool found = false;
-    qint64 empresa = 0;
-    qint64 almoxarifado = 0;
-    qint64 produto = 0; // product code
-};
-// "P" + a pallet id finds the pallet's first active box; anything else is a label number.
-LabelHit findLabel(const QString& typed);
-// The first active box of the product whose GTIN-14 is given and of the production order the lot
-// names (a GS1-128 label's (01) and (10)).
-LabelHit findProductLot(const QString& gtin, qint64 productionOrder);
-// The pallet id of a "P" + number text; 0 when the text is no pallet.
-qint64 palletOf(const QString& typed);
-
 } // namespace labelsearch

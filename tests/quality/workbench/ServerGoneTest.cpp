@@ -3,13 +3,13 @@
 // Each failed action shows the error dialog in Portuguese and writes nothing; the module's own
 // connection comes back on the next action, a host's handle stays the host's to renew.
 #include "BlockFixture.h"
+#include "ErrorDialogWatch.h"
 #include "LabelBuilderFixture.h"
+#include "ServerSide.h"
 #include "UiTestHelpers.h"
 
 #include <DataGrid.h>
-#include <EventGuard.h>
 #include <GridModel.h>
-#include <PgConnection.h>
 #include <Session.h>
 #include <TF_BloqueioProducaoDetalhe.h>
 #include <TF_Erro.h>
@@ -19,85 +19,9 @@
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QThread>
-#include <QTimer>
 #include <QToolButton>
 
 namespace {
-
-// A second session on the same database, standing where the server's administrator stands.
-class ServerSide
-{
-public:
-    explicit ServerSide(engine::Database& db)
-        : driver_(db.driverName()), params_(db.params()), admin_(engine::openConnection(driver_, params_))
-    {
-    }
-
-    QVariant scalar(const QString& sql)
-    {
-        auto cursor = admin_->run(sql, {});
-        return cursor->fetch() ? cursor->value(0) : QVariant();
-    }
-    void exec(const QString& sql) { admin_->runScript(sql); }
-
-    // Ends every other session of the database, as a restart does.
-    void dropSessions()
-    {
-        exec(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity"
-                            " WHERE datname = current_database() AND pid <> pg_backend_pid()"));
-        // Ended backends leave the activity list a moment later.
-        for (int i = 0; i < 100 && otherSessions() > 0; ++i)
-            QThread::msleep(20);
-    }
-    qint64 otherSessions()
-    {
-        return scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity"
-                                     " WHERE datname = current_database() AND pid <> pg_backend_pid()"))
-            .toLongLong();
-    }
-    // A database that refuses new sessions stands for a server that is down.
-    void acceptSessions(bool on)
-    {
-        // Changed from the maintenance database: a database cannot shut itself out.
-        const QString name = scalar(QStringLiteral("SELECT current_database()")).toString();
-        QStringList params = params_;
-        for (QString& p : params)
-            if (p.startsWith(QLatin1String("SERVER NAME=")))
-                p = QStringLiteral("SERVER NAME=") +
-                    engine::PgConnection::withDatabase(p.mid(int(qstrlen("SERVER NAME="))), QStringLiteral("postgres"));
-        engine::openConnection(driver_, params)
-            ->runScript(QStringLiteral("ALTER DATABASE \"%1\" ALLOW_CONNECTIONS %2").arg(name, on ? "true" : "false"));
-    }
-
-private:
-    QString driver_;
-    QStringList params_;
-    std::unique_ptr<engine::Connection> admin_;
-};
-
-// The error dialog as the module installs it, answered as soon as it shows.
-class ErrorDialogWatch
-{
-public:
-    ErrorDialogWatch()
-    {
-        ui::setErrorHandler([this](const std::exception& e) { dialog_.Translate(nullptr, e); });
-        QObject::connect(&timer_, &QTimer::timeout, &dialog_, [this] {
-            if (dialog_.isVisible()) {
-                shown << dialog_.Memo1->toPlainText();
-                dialog_.SpeedButton1->click();
-            }
-        });
-        timer_.start(10);
-    }
-    ~ErrorDialogWatch() { ui::resetErrorHandler(); }
-    QStringList shown;
-
-private:
-    TF_Erro dialog_;
-    QTimer timer_;
-};
 
 class ServerGone : public WorkbenchTest
 {

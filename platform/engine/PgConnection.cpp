@@ -336,7 +336,7 @@ void PgConnection::runScript(const QString& sql)
 {
     parkStreaming();
     noteTransactionState();
-    // A script may change any table: the plans prepared so far are dropped after it.
+    // A script may change any table: the statements prepared before it are not used after it.
     statements_.clear();
     PGresult* r = PQexec(conn_, sql.toUtf8().constData());
     const ExecStatusType st = PQresultStatus(r);

@@ -12,11 +12,14 @@
 #include <clocale>
 #include <cstdlib>
 #include <deque>
+#include <type_traits>
 #include <vector>
 
 namespace engine {
 
 namespace {
+
+static_assert(std::is_same_v<Oid, unsigned>, "the header passes type oids as unsigned");
 
 // Type oids from pg_type.
 constexpr Oid boolOid = 16, int8Oid = 20, int2Oid = 21, int4Oid = 23, oidOid = 26, float4Oid = 700,
@@ -333,6 +336,8 @@ void PgConnection::runScript(const QString& sql)
 {
     parkStreaming();
     noteTransactionState();
+    // A script may change any table: the statements prepared before it are not used after it.
+    statements_.clear();
     PGresult* r = PQexec(conn_, sql.toUtf8().constData());
     const ExecStatusType st = PQresultStatus(r);
     if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK && st != PGRES_EMPTY_QUERY) {
@@ -355,10 +360,36 @@ void PgConnection::enableRole(const QString& role, const QString&)
     runScript(sql);
 }
 
+namespace {
+
+bool missingStatement(const PGresult* r)
+{
+    return qstrcmp(PQresultErrorField(r, PG_DIAG_SQLSTATE), "26000") == 0;
+}
+
+// A plan prepared before a column of its tables changed type, or a name the server no longer knows:
+// the statement did not run and may be prepared again.
+bool stalePlan(const PGresult* r)
+{
+    if (missingStatement(r))
+        return true;
+    return qstrcmp(PQresultErrorField(r, PG_DIAG_SQLSTATE), "0A000") == 0 &&
+           qstrcmp(PQresultErrorField(r, PG_DIAG_SOURCE_FUNCTION), "RevalidateCachedQuery") == 0;
+}
+
+void clearResults(PGconn* conn)
+{
+    while (PGresult* r = PQgetResult(conn))
+        PQclear(r);
+}
+
+} // namespace
+
 std::unique_ptr<Cursor> PgConnection::run(const QString& sql, const QVector<QVariant>& values)
 {
     parkStreaming();
     noteTransactionState();
+    deallocateLeaving();
     std::vector<QByteArray> texts(size_t(values.size()));
     std::vector<const char*> ptrs(size_t(values.size()), nullptr);
     std::vector<Oid> types(size_t(values.size()), 0);
@@ -391,25 +422,93 @@ std::unique_ptr<Cursor> PgConnection::run(const QString& sql, const QVector<QVar
         ptrs[i] = texts[i].constData();
     }
     const QByteArray text = sql.toUtf8();
-    if (!PQsendQueryParams(conn_, text.constData(), int(values.size()), types.data(), ptrs.data(), nullptr, nullptr,
-                           0))
-        throw errorOf(conn_, nullptr);
-    PQsetSingleRowMode(conn_);
-    PGresult* first = PQgetResult(conn_);
+    // The types a text is sent with are part of its plan: the same text with a null in another place
+    // is another statement.
+    QByteArray key, name;
+    if (PgStatementCache::plannable(text)) {
+        key = text;
+        key.append('\0').append(reinterpret_cast<const char*>(types.data()), qsizetype(types.size() * sizeof(Oid)));
+        name = statements_.find(key);
+        if (name.isEmpty() && statements_.seenBefore(key))
+            name = prepare(key, text, types);
+    }
+    PGresult* first = start(text, name, types, ptrs);
+    if (!name.isEmpty() && first && PQresultStatus(first) == PGRES_FATAL_ERROR && stalePlan(first)) {
+        statements_.remove(key, !missingStatement(first));
+        const DbError err = errorOf(conn_, first);
+        PQclear(first);
+        clearResults(conn_);
+        // Inside a transaction the failure has already spoilt it: reported as it is, and the next run
+        // of the text prepares it again. Outside one nothing ran, so it runs once more.
+        if (PQtransactionStatus(conn_) != PQTRANS_IDLE)
+            throw err;
+        deallocateLeaving();
+        first = start(text, prepare(key, text, types), types, ptrs);
+    }
     const ExecStatusType st = first ? PQresultStatus(first) : PGRES_FATAL_ERROR;
     if (st != PGRES_SINGLE_TUPLE && st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK && st != PGRES_EMPTY_QUERY) {
         const DbError err = errorOf(conn_, first);
         PQclear(first);
-        while (PGresult* r = PQgetResult(conn_))
-            PQclear(r);
+        clearResults(conn_);
         throw err;
     }
     if (st != PGRES_SINGLE_TUPLE) {
         // The statement is complete: read the end marker so the connection is free.
-        while (PGresult* r = PQgetResult(conn_))
-            PQclear(r);
+        clearResults(conn_);
+        if (PgStatementCache::changesSchema(text))
+            statements_.clear();
     }
     return std::make_unique<PgCursor>(this, first);
+}
+
+PGresult* PgConnection::start(const QByteArray& text, const QByteArray& name, const std::vector<Oid>& types,
+                              const std::vector<const char*>& values)
+{
+    const int count = int(values.size());
+    const int sent = name.isEmpty() ? PQsendQueryParams(conn_, text.constData(), count, types.data(), values.data(),
+                                                        nullptr, nullptr, 0)
+                                    : PQsendQueryPrepared(conn_, name.constData(), count, values.data(), nullptr,
+                                                          nullptr, 0);
+    if (!sent)
+        throw errorOf(conn_, nullptr);
+    PQsetSingleRowMode(conn_);
+    return PQgetResult(conn_);
+}
+
+QByteArray PgConnection::prepare(const QByteArray& key, const QByteArray& text, const std::vector<Oid>& types)
+{
+    const QByteArray name = statements_.newName();
+    PGresult* r = PQprepare(conn_, name.constData(), text.constData(), int(types.size()), types.data());
+    if (PQresultStatus(r) != PGRES_COMMAND_OK) {
+        // The text fails as it would have failed run directly: a wrong text, or a spoilt transaction.
+        const DbError err = errorOf(conn_, r);
+        PQclear(r);
+        throw err;
+    }
+    PQclear(r);
+    statements_.add(key, name);
+    deallocateLeaving();
+    return name;
+}
+
+void PgConnection::deallocateLeaving()
+{
+    // Only between transactions: a failure here must not spoil the caller's transaction. Until then
+    // the statements merely wait on the server.
+    if (statements_.toDeallocate().empty() || PQtransactionStatus(conn_) != PQTRANS_IDLE)
+        return;
+    QByteArray sql;
+    for (const QByteArray& name : statements_.toDeallocate())
+        sql += "DEALLOCATE " + name + ';';
+    PGresult* r = PQexec(conn_, sql.constData());
+    const bool done = PQresultStatus(r) == PGRES_COMMAND_OK;
+    const DbError err = done ? DbError(QString()) : errorOf(conn_, r);
+    PQclear(r);
+    // A stop was meant for the statement about to run, and they are tried again later; any other
+    // failure leaves them to the end of the session.
+    if (!done && err.cancelled())
+        throw err;
+    statements_.deallocated();
 }
 
 QString PgConnection::withDatabase(const QString& conninfo, const QString& dbname)

@@ -1,13 +1,16 @@
 #pragma once
 
 #include "Connection.h"
+#include "PgStatementCache.h"
 
 #include <atomic>
 #include <mutex>
 #include <set>
+#include <vector>
 
 typedef struct pg_conn PGconn;
 typedef struct pg_cancel PGcancel;
+typedef struct pg_result PGresult;
 
 namespace engine {
 
@@ -42,6 +45,15 @@ private:
     void parkStreaming();
     // Called before each command: whether it runs inside a transaction, for when the link goes.
     void noteTransactionState();
+    // Sends the statement, by its prepared name when it has one, rows coming one at a time; returns
+    // the first result.
+    PGresult* start(const QByteArray& text, const QByteArray& name, const std::vector<unsigned>& types,
+                     const std::vector<const char*>& values);
+    // Prepares the text on the server under a new name kept for the key; throws when the server
+    // refuses it.
+    QByteArray prepare(const QByteArray& key, const QByteArray& text, const std::vector<unsigned>& types);
+    // Drops the statements that left the cache from the server, once no transaction is open.
+    void deallocateLeaving();
 
     PGconn* conn_ = nullptr;
     PGcancel* cancel_ = nullptr; // taken once at connect, so that another thread can cancel
@@ -52,6 +64,7 @@ private:
     std::mutex cursorsMutex_;
     std::set<PgCursor*> cursors_;
     bool inTransactionBefore_ = false;
+    PgStatementCache statements_;
 };
 
 } // namespace engine

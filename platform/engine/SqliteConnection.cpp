@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <iterator>
+#include <memory>
 #include <vector>
 
 namespace engine {
@@ -43,21 +44,38 @@ Declared declaredKind(const char* decl)
     return Declared::Other;
 }
 
+// A statement of the cache lent to one run; given back however the run ends.
+struct Lease
+{
+    Lease(std::shared_ptr<SqliteStatementCache> cache, QByteArray sql, sqlite3_stmt* statement)
+        : cache(std::move(cache)), sql(std::move(sql)), statement(statement)
+    {
+    }
+    ~Lease() { cache->give(sql, statement); }
+    Lease(const Lease&) = delete;
+    Lease& operator=(const Lease&) = delete;
+
+    std::shared_ptr<SqliteStatementCache> cache;
+    QByteArray sql;
+    sqlite3_stmt* statement;
+};
+
 class SqliteCursor : public Cursor
 {
 public:
-    SqliteCursor(sqlite3* db, sqlite3_stmt* st) : db_(db), st_(st)
+    SqliteCursor(sqlite3* db, std::unique_ptr<Lease> lease) : db_(db), lease_(std::move(lease)), st_(lease_->statement)
     {
+        // Columns are read after the first step: a kept statement whose tables changed is compiled
+        // again there, with the columns they have now.
+        step();
+        pending_ = hasRow_;
         const int n = sqlite3_column_count(st_);
         declared_.reserve(n);
         for (int i = 0; i < n; ++i)
             declared_.push_back(declaredKind(sqlite3_column_decltype(st_, i)));
         values_.assign(size_t(n), nullptr);
-        step();
-        pending_ = hasRow_;
         changes_ = n == 0 ? sqlite3_changes64(db_) : 0;
     }
-    ~SqliteCursor() override { sqlite3_finalize(st_); }
 
     int columnCount() const override { return int(declared_.size()); }
     QString columnName(int c) const override { return QString::fromUtf8(sqlite3_column_name(st_, c)); }
@@ -141,6 +159,7 @@ private:
     }
 
     sqlite3* db_;
+    std::unique_ptr<Lease> lease_;
     sqlite3_stmt* st_;
     std::vector<Declared> declared_;
     mutable std::vector<sqlite3_value*> values_; // of the current row; null until asked for
@@ -307,6 +326,8 @@ SqliteConnection::SqliteConnection(const QString& path, const QString& userName)
 
 SqliteConnection::~SqliteConnection()
 {
+    // Statements still read by cursors are finalized when those close; the file closes after the last.
+    statements_->close();
     sqlite3_close_v2(db_);
 }
 
@@ -335,30 +356,27 @@ void SqliteConnection::runScript(const QString& sql)
 
 std::unique_ptr<Cursor> SqliteConnection::run(const QString& sql, const QVector<QVariant>& values)
 {
-    const QByteArray text = sql.toUtf8();
-    sqlite3_stmt* st = nullptr;
-    const char* tail = nullptr;
-    int rc = sqlite3_prepare_v3(db_, text.constData(), int(text.size()), 0, &st, &tail);
-    if (rc != SQLITE_OK)
-        fail(db_, rc);
-    if (!st)
-        throw DbError(QStringLiteral("Empty statement"));
-    for (const char* p = tail; p && *p; ++p) {
-        if (!isspace(static_cast<unsigned char>(*p)) && *p != ';') {
-            sqlite3_finalize(st);
-            throw DbError(QStringLiteral("Only one statement may be run at a time"));
+    QByteArray text = sql.toUtf8();
+    sqlite3_stmt* st = statements_->take(text);
+    if (!st) {
+        const char* tail = nullptr;
+        const int rc = sqlite3_prepare_v3(db_, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &st, &tail);
+        if (rc != SQLITE_OK)
+            fail(db_, rc);
+        if (!st)
+            throw DbError(QStringLiteral("Empty statement"));
+        for (const char* p = tail; p && *p; ++p) {
+            if (!isspace(static_cast<unsigned char>(*p)) && *p != ';') {
+                sqlite3_finalize(st);
+                throw DbError(QStringLiteral("Only one statement may be run at a time"));
+            }
         }
     }
-    try {
-        const int count = sqlite3_bind_parameter_count(st);
-        for (int i = 0; i < count && i < values.size(); ++i)
-            bindValue(db_, st, i + 1, values[i]);
-        return std::make_unique<SqliteCursor>(db_, st);
-    } catch (...) {
-        // The cursor owns the statement once constructed; a failure before that is ours.
-        sqlite3_finalize(st);
-        throw;
-    }
+    auto lease = std::make_unique<Lease>(statements_, std::move(text), st);
+    const int count = sqlite3_bind_parameter_count(st);
+    for (int i = 0; i < count && i < values.size(); ++i)
+        bindValue(db_, st, i + 1, values[i]);
+    return std::make_unique<SqliteCursor>(db_, std::move(lease));
 }
 
 } // namespace engine

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "Connection.h"
+#include "SqliteStatementCache.h"
 
 #include <functional>
+#include <memory>
 
 struct sqlite3;
 
@@ -34,6 +36,8 @@ public:
 private:
     sqlite3* db_ = nullptr;
     QByteArray user_;
+    // Shared with the cursors, which give their statements back even after the connection closed.
+    std::shared_ptr<SqliteStatementCache> statements_ = std::make_shared<SqliteStatementCache>();
 };
 
 } // namespace engine

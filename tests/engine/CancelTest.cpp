@@ -109,6 +109,40 @@ TEST_P(CancelTest, aStreamStopsBetweenRowsAndTheConnectionServesTheNext)
     EXPECT_EQ(scalar(*db, QStringLiteral("SELECT 41 + 1")), 42);
 }
 
+// A text the connection already keeps compiled (prepared on the server) stops as any other, and
+// runs again with its next values.
+TEST_P(CancelTest, aKeptStatementStopsAndRunsAgain)
+{
+    QE_SCRATCH(scratch, GetParam());
+    auto db = scratch.component();
+    Query q(*db);
+    q.setSql(db->connection().backend() == Backend::Postgres
+                 ? QStringLiteral("SELECT SUM(g) FROM generate_series(CAST(1 AS bigint), :N) g")
+                 : QStringLiteral("WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s WHERE n < :N)"
+                                  " SELECT SUM(n) FROM s"));
+    const auto sumTo = [&](qint64 n) {
+        q.setParam(QStringLiteral("N"), n);
+        q.open();
+        const qint64 sum = q.value(0).toLongLong();
+        q.close();
+        return sum;
+    };
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(sumTo(10 + i), (10 + i) * (11 + i) / 2);
+    bool cancelled = false;
+    {
+        Canceller canceller(*db);
+        try {
+            sumTo(100000000000);
+        } catch (const DbError& e) {
+            cancelled = e.cancelled();
+            EXPECT_TRUE(cancelled) << e.code().toStdString() << " " << e.message().toStdString();
+        }
+    }
+    EXPECT_TRUE(cancelled);
+    EXPECT_EQ(sumTo(100), 5050);
+}
+
 TEST_P(CancelTest, aCancelOnAnIdleConnectionDoesNotStopTheNextStatement)
 {
     QE_SCRATCH(scratch, GetParam());

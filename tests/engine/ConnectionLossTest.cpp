@@ -144,6 +144,38 @@ TEST(ConnectionLoss, ownConnectionIsRenewedOnTheNextStatement)
     EXPECT_EQ(db->state(), Database::State::OwnConnection);
 }
 
+// The statements a session prepared went with it: the renewed link prepares its own, and a text
+// kept before runs on it as on the first.
+TEST(ConnectionLoss, aRenewedLinkStartsWithoutPreparedStatements)
+{
+    QE_SCRATCH(scratch, "postgresql");
+    Server server(scratch);
+    auto db = scratch.component();
+    const auto prepared = [&] {
+        return scalar(*db, QStringLiteral("SELECT COUNT(*) FROM pg_prepared_statements")).toLongLong();
+    };
+    const QString kept = QStringLiteral("SELECT CAST(:V AS integer) + 1");
+    const auto plusOne = [&](int v) {
+        Query q(*db);
+        q.setSql(kept);
+        q.setParam(QStringLiteral("V"), v);
+        q.open();
+        return q.value(0).toInt();
+    };
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(plusOne(i), i + 1);
+    EXPECT_EQ(prepared(), 1);
+    server.dropSessions();
+    EXPECT_TRUE(failure(*db, kept).connectionLost());
+    EXPECT_EQ(prepared(), 0);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(plusOne(i), i + 1);
+    // The count's own text is prepared by now, beside the kept one.
+    EXPECT_EQ(prepared(), 2);
+    db->close();
+    EXPECT_EQ(prepared(), 0);
+}
+
 // "Cancelar" pressed while the component renews a link the server dropped: the cancel reaches the old
 // link or the new one, never one being freed; renewing goes on as without it.
 TEST(ConnectionLoss, aCancelDuringTheRenewalOfTheLinkIsSafe)

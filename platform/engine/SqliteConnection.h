@@ -5,6 +5,7 @@
 #include <functional>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace engine {
 
@@ -34,6 +35,9 @@ public:
 private:
     sqlite3* db_ = nullptr;
     QByteArray user_;
+    // The sequence step, prepared once: a mass insert takes one value per row.
+    sqlite3_stmt* nextval_ = nullptr;
+    friend struct SequenceStep;
 };
 
 } // namespace engine

@@ -106,7 +106,7 @@ TEST_P(PlantSchemaTest, theBlockFlagChangesWithoutIndexWrites)
         return plant
             .scalar(pg ? QStringLiteral("SELECT COUNT(*) FROM pg_index i JOIN pg_attribute a ON a.attrelid = i.indrelid"
                                         " AND a.attnum = ANY (i.indkey)"
-                                        " WHERE i.indrelid = 'quarn_pcp.lote_entrada'::regclass AND a.attname = '%1'")
+                                        " WHERE i.indrelid = CAST('quarn_pcp.lote_entrada' AS regclass) AND a.attname = '%1'")
                              .arg(QString::fromLatin1(column).toLower())
                        : QStringLiteral("SELECT COUNT(*) FROM pragma_index_list('quarn_pcp__lote_entrada') l,"
                                         " pragma_index_info(l.name) i WHERE upper(i.name) = '%1'")

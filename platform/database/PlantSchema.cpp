@@ -104,6 +104,8 @@ void PlantSchema::createTables(engine::Connection& c, bool bulkLoad)
         tables.remove(referenceClause());
     }
     c.runScript(render(b, tables));
+    if (b == Backend::Postgres)
+        c.runScript(script(QStringLiteral("postgres_storage.sql")));
     c.runScript(render(b, script(QStringLiteral("views.sql"))));
     if (b == Backend::Postgres)
         c.runScript(script(QStringLiteral("postgres_objects.sql")));

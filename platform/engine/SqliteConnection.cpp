@@ -220,31 +220,49 @@ void userFunction(sqlite3_context* ctx, int, sqlite3_value**)
     sqlite3_result_text(ctx, user->constData(), int(user->size()), SQLITE_TRANSIENT);
 }
 
+} // namespace
+
+// The connection's prepared sequence step; a call that finds it still running (a value asked for
+// while another is being taken) prepares one of its own.
+struct SequenceStep
+{
+    static void take(sqlite3_context* ctx, sqlite3_value* name)
+    {
+        auto* connection = static_cast<SqliteConnection*>(sqlite3_user_data(ctx));
+        sqlite3* db = sqlite3_context_db_handle(ctx);
+        sqlite3_stmt* own = nullptr;
+        sqlite3_stmt*& st = connection->nextval_ && sqlite3_stmt_busy(connection->nextval_) ? own : connection->nextval_;
+        if (!st && sqlite3_prepare_v3(db, "UPDATE qe_sequence SET value = value + increment WHERE name = lower(?1)"
+                                          " RETURNING value",
+                                      -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK) {
+            sqlite3_result_error(ctx, sqlite3_errmsg(db), -1);
+            return;
+        }
+        sqlite3_bind_value(st, 1, name);
+        const int rc = sqlite3_step(st);
+        if (rc == SQLITE_ROW) {
+            sqlite3_result_int64(ctx, sqlite3_column_int64(st, 0));
+            sqlite3_step(st);
+        } else if (rc == SQLITE_DONE) {
+            const QByteArray msg = "sequence " + QByteArray(reinterpret_cast<const char*>(sqlite3_value_text(name))) +
+                                   " does not exist";
+            sqlite3_result_error(ctx, msg.constData(), -1);
+        } else {
+            sqlite3_result_error(ctx, sqlite3_errmsg(db), -1);
+        }
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+        sqlite3_finalize(own);
+    }
+};
+
+namespace {
+
 // Sequences live in the table qe_sequence. A value taken inside a transaction that
 // rolls back is given again later, which is safe: the rows that used it are gone too.
 void nextvalFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
-    sqlite3* db = sqlite3_context_db_handle(ctx);
-    sqlite3_stmt* st = nullptr;
-    int rc = sqlite3_prepare_v3(db, "UPDATE qe_sequence SET value = value + increment WHERE name = lower(?1) RETURNING value",
-                                -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr);
-    if (rc != SQLITE_OK) {
-        sqlite3_result_error(ctx, sqlite3_errmsg(db), -1);
-        return;
-    }
-    sqlite3_bind_value(st, 1, argv[0]);
-    rc = sqlite3_step(st);
-    if (rc == SQLITE_ROW) {
-        sqlite3_result_int64(ctx, sqlite3_column_int64(st, 0));
-        sqlite3_step(st);
-    } else if (rc == SQLITE_DONE) {
-        const QByteArray msg = "sequence " + QByteArray(reinterpret_cast<const char*>(sqlite3_value_text(argv[0]))) +
-                               " does not exist";
-        sqlite3_result_error(ctx, msg.constData(), -1);
-    } else {
-        sqlite3_result_error(ctx, sqlite3_errmsg(db), -1);
-    }
-    sqlite3_finalize(st);
+    SequenceStep::take(ctx, argv[0]);
 }
 
 } // namespace
@@ -313,7 +331,7 @@ SqliteConnection::SqliteConnection(const QString& path, const QString& userName)
                                    nullptr, nullptr, nullptr);
         sqlite3_create_function_v2(db_, "lower", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, caseFunction<false>,
                                    nullptr, nullptr, nullptr);
-        sqlite3_create_function_v2(db_, "qe_nextval", 1, SQLITE_UTF8, nullptr, nextvalFunction, nullptr, nullptr,
+        sqlite3_create_function_v2(db_, "qe_nextval", 1, SQLITE_UTF8, this, nextvalFunction, nullptr, nullptr,
                                    nullptr);
         for (const auto& hook : hooks())
             hook(db_);
@@ -326,6 +344,7 @@ SqliteConnection::SqliteConnection(const QString& path, const QString& userName)
 
 SqliteConnection::~SqliteConnection()
 {
+    sqlite3_finalize(nextval_);
     // Statements still read by cursors are finalized when those close; the file closes after the last.
     statements_->close();
     sqlite3_close_v2(db_);

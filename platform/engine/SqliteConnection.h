@@ -7,6 +7,7 @@
 #include <memory>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace engine {
 
@@ -38,6 +39,9 @@ private:
     QByteArray user_;
     // Shared with the cursors, which give their statements back even after the connection closed.
     std::shared_ptr<SqliteStatementCache> statements_ = std::make_shared<SqliteStatementCache>();
+    // The sequence step, prepared once: a mass insert takes one value per row.
+    sqlite3_stmt* nextval_ = nullptr;
+    friend struct SequenceStep;
 };
 
 } // namespace engine

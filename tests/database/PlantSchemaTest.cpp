@@ -95,6 +95,44 @@ TEST_P(PlantSchemaTest, droppingEverythingEmptiesTheDatabaseForAnotherBuild)
     EXPECT_EQ(plant.scalar("SELECT QUARN_PCP.SQ_BLOQUEIO_LOTE_ENTRADA.NEXTVAL FROM DUAL").toInt(), 1);
 }
 
+// A block or a release rewrites the flag of every label it takes. No index of the label table holds
+// the flag, and on PostgreSQL the label pages keep room for the new versions: even a block of every
+// label a page holds is a heap-only update, which writes no index entry.
+TEST_P(PlantSchemaTest, theBlockFlagChangesWithoutIndexWrites)
+{
+    QE_PLANT(plant, GetParam());
+    const bool pg = plant.db().connection().backend() == engine::Backend::Postgres;
+    const auto indexesHolding = [&](const char* column) {
+        return plant
+            .scalar(pg ? QStringLiteral("SELECT COUNT(*) FROM pg_index i JOIN pg_attribute a ON a.attrelid = i.indrelid"
+                                        " AND a.attnum = ANY (i.indkey)"
+                                        " WHERE i.indrelid = CAST('quarn_pcp.lote_entrada' AS regclass) AND a.attname = '%1'")
+                             .arg(QString::fromLatin1(column).toLower())
+                       : QStringLiteral("SELECT COUNT(*) FROM pragma_index_list('quarn_pcp__lote_entrada') l,"
+                                        " pragma_index_info(l.name) i WHERE upper(i.name) = '%1'")
+                             .arg(QLatin1String(column)))
+            .toInt();
+    };
+    EXPECT_EQ(indexesHolding("BLOQUEADO"), 0);
+    EXPECT_GT(indexesHolding("NUMERO_CAIXA"), 0) << "the count sees the indexes";
+    if (!pg)
+        return;
+
+    constexpr int labels = 300; // several pages
+    plant.addCompany(1);
+    plant.addWarehouse(11, 1);
+    plant.addProduct(1);
+    for (int id = 1; id <= labels; ++id)
+        plant.addLabel(id, 11, 1);
+    plant.db().startTransaction();
+    EXPECT_EQ(plant.exec("UPDATE QUARN_PCP.LOTE_ENTRADA SET BLOQUEADO = 1"), labels);
+    EXPECT_EQ(plant.scalar("SELECT n_tup_hot_upd FROM pg_stat_xact_user_tables"
+                           " WHERE schemaname = 'quarn_pcp' AND relname = 'lote_entrada'")
+                  .toInt(),
+              labels);
+    plant.db().rollback();
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, PlantSchemaTest, testing::ValuesIn(kBackends));
 
 } // namespace

@@ -149,6 +149,40 @@ TEST_P(DialectLive, everyItemRuns)
     EXPECT_EQ(user, user.toUpper());
 }
 
+// Each call takes its own sequence's next value, also several sequences in one row and thousands
+// of rows in one statement; a missing sequence fails alone and the next call works.
+TEST_P(DialectLive, sequencesStepOneCallAtATime)
+{
+    QE_SCRATCH(scratch, GetParam());
+    auto db = scratch.component();
+    prepare(*db);
+    Connection& c = db->connection();
+    c.runScript(c.backend() == Backend::Postgres
+                    ? QStringLiteral("CREATE SEQUENCE quarn_pcp.sq_caixa START 100")
+                    : QStringLiteral("INSERT INTO qe_sequence(name, value, increment) VALUES ('quarn_pcp__sq_caixa', 99, 1)"));
+
+    Query row(*db);
+    row.setSql("SELECT QUARN_PCP.SQ_LOTE.NEXTVAL A, QUARN_PCP.SQ_CAIXA.NEXTVAL B, QUARN_PCP.SQ_LOTE.NEXTVAL C FROM DUAL");
+    row.open();
+    EXPECT_EQ(row.field("A").toLongLong() + row.field("C").toLongLong(), 10 + 11);
+    EXPECT_EQ(row.field("B").toLongLong(), 100);
+    row.close();
+
+    EXPECT_THROW(one(*db, "SELECT QUARN_PCP.SQ_NENHUMA.NEXTVAL FROM DUAL"), DbError);
+    EXPECT_EQ(one(*db, "SELECT QUARN_PCP.SQ_CAIXA.NEXTVAL FROM DUAL").toLongLong(), 101);
+
+    Query seed(*db);
+    seed.setSql("INSERT INTO QUARN_PCP.LOTE (ID, PESO) VALUES (1, 1)");
+    seed.execute();
+    Query doubling(*db);
+    doubling.setSql("INSERT INTO QUARN_PCP.LOTE (ID, PESO) SELECT QUARN_PCP.SQ_LOTE.NEXTVAL, PESO FROM QUARN_PCP.LOTE");
+    for (int i = 0; i < 12; ++i) // 1 + 1 + 2 + ... + 2048 rows
+        doubling.execute();
+    EXPECT_EQ(one(*db, "SELECT COUNT(*) FROM QUARN_PCP.LOTE").toLongLong(), 4096);
+    EXPECT_EQ(one(*db, "SELECT COUNT(DISTINCT ID) FROM QUARN_PCP.LOTE").toLongLong(), 4096);
+    EXPECT_EQ(one(*db, "SELECT MAX(ID) FROM QUARN_PCP.LOTE").toLongLong(), 11 + 4095);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, DialectLive, testing::ValuesIn(kBackends));
 
 } // namespace

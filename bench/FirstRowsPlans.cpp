@@ -27,13 +27,16 @@ struct Run
 
 Run runOnce(engine::Database& db, const QString& sql, const engine::Query& values, const QStringList& columns)
 {
-    engine::Query q(db);
-    q.setSql(sql);
-    for (const QString& name : q.paramNames())
-        q.setParam(name, values.param(name));
+    // Text "A\n--THEN--\nB" runs A, then B, as one read.
+    const QStringList parts = sql.split(QStringLiteral("\n--THEN--\n"));
     Run r;
     QElapsedTimer clock;
     clock.start();
+    for (const QString& part : parts) {
+    engine::Query q(db);
+    q.setSql(part);
+    for (const QString& name : q.paramNames())
+        q.setParam(name, values.param(name));
     q.open();
     for (; !q.eof(); q.next()) {
         QCryptographicHash h(QCryptographicHash::Md5);
@@ -45,6 +48,7 @@ Run runOnce(engine::Database& db, const QString& sql, const engine::Query& value
         r.rows.push_back(h.result());
         if (r.rows.size() == 1000)
             r.first = double(clock.nsecsElapsed()) / 1e9;
+    }
     }
     r.whole = double(clock.nsecsElapsed()) / 1e9;
     if (r.first < 0)
@@ -124,13 +128,24 @@ int main(int argc, char** argv)
         const QList<QPair<const char*, QString>> candidates{
             {"statement", values.sql()},
             {"correlated count", correlatedCount(values.sql())},
+            {"first page", correlatedCount(values.sql()) + QStringLiteral(" LIMIT 1000")},
+            {"rest", values.sql() + QStringLiteral(" LIMIT 9223372036854775807 OFFSET 1000")},
+            {"paged", correlatedCount(values.sql()) + QStringLiteral(" LIMIT 1000\n--THEN--\n") + values.sql() +
+                          QStringLiteral(" LIMIT 9223372036854775807 OFFSET 1000")},
+            {"paged, correlated rest", correlatedCount(values.sql()) + QStringLiteral(" LIMIT 1000\n--THEN--\n") +
+                                           correlatedCount(values.sql()) +
+                                           QStringLiteral(" LIMIT 9223372036854775807 OFFSET 1000")},
         };
         std::vector<QByteArray> reference;
+        const QByteArray only = qgetenv("QE_PROBE_ONLY");
         for (const auto& [name, sql] : candidates) {
+            if (!only.isEmpty() && only != name && qstrcmp(name, "statement") != 0)
+                continue;
             if (qEnvironmentVariableIntValue("QE_PROBE_SQL"))
                 std::printf("%s\n", qPrintable(sql));
             std::printf("  %s plan:\n", name);
-            plan(db, pg, sql, values);
+            if (!sql.contains(QStringLiteral("--THEN--")) && !qEnvironmentVariableIntValue("QE_PROBE_NOPLAN"))
+                plan(db, pg, sql, values);
             Run best;
             for (int k = 0; k < 2; ++k) {
                 Run r = runOnce(db, sql, values, columns);
@@ -139,6 +154,11 @@ int main(int argc, char** argv)
             }
             if (reference.empty())
                 reference = best.rows;
+            if (best.rows.size() != reference.size() && best.rows.size() < reference.size()) {
+                std::printf("  %s: %zu rows; first 1000 %.3f s, whole %.3f s (part)\n", name, best.rows.size(),
+                            best.first, best.whole);
+                continue;
+            }
             qsizetype differ = 0;
             for (size_t k = 0; k < std::min(reference.size(), best.rows.size()); ++k)
                 differ += reference[k] != best.rows[k];

@@ -73,6 +73,9 @@ bool stream(engine::Query& first, qsizetype firstRows, engine::Query* rest, Data
                 // A query its window opened already goes on from its first row.
                 if (!query->isOpen())
                     query->open();
+                if (query == rest)
+                    for (qsizetype shown = 0; shown < firstRows && !query->eof() && !control.cancelled(); ++shown)
+                        query->next();
                 engine::Cursor& cursor = *query->cursor();
                 bool onRow = !query->eof();
                 const RowLayout layout = RowLayout::of(fields, tickField, cursor);

@@ -18,8 +18,9 @@ class DataGrid;
 bool streamRows(engine::Query& query, DataGrid& grid);
 
 // A list read in two statements of one database: `first` gives its first rows at once and at most
-// `firstRows` of them; when it gives that many, `rest` goes on from there. Both run in one read
-// transaction (one snapshot), so together they are the list of one moment. Otherwise as above.
+// `firstRows` of them; when it gives that many, `rest` gives the whole list, whose first `firstRows`
+// rows (those already shown) are skipped. Both run in one read transaction (one snapshot), so they
+// agree on the list. Otherwise as above.
 struct PagedRows
 {
     engine::Query& first;

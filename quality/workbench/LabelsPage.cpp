@@ -127,7 +127,7 @@ void LabelsPage::search()
             this))
         throw ui::Abort();
     labelsearch::prepare(Q_LoteEntrada, request, labelsearch::Part::FirstRows);
-    labelsearch::prepare(Q_LoteEntradaResto, request, labelsearch::Part::Rest);
+    labelsearch::prepare(Q_LoteEntradaResto, request, labelsearch::Part::Whole);
     cxGridLoteEntrada->load(ui::PagedRows{Q_LoteEntrada, labelsearch::firstRows, Q_LoteEntradaResto});
     Q_LoteEntrada.close();
     Q_LoteEntradaResto.close();

@@ -34,7 +34,7 @@ int Request::filterCount() const
 
 void prepare(engine::Query& q, const Request& r, Part part)
 {
-    q.setSql(part == Part::FirstRows ? firstRowsStatement() : part == Part::Rest ? restStatement() : statement());
+    q.setSql(part == Part::FirstRows ? firstRowsStatement() : statement());
     AlternarFiltrosSQL(q, blockTags(), false);
     auto on = [&q](const char* tag) { AlternarFiltrosSQL(q, {QString::fromLatin1(tag)}, true); };
     auto number = [&](qint64 value, const char* tag, const char* param) {

@@ -47,8 +47,8 @@ struct Request
     int filterCount() const;
 };
 
-// Which statement of the list a query runs (see LabelSearchSql.h).
-enum class Part { Whole, FirstRows, Rest };
+// Which statement of the list a query runs (see LabelSearchSql.h): the whole list, or its first rows.
+enum class Part { Whole, FirstRows };
 
 // Sets the statement on the query, switches the blocks of the filled filters and binds them.
 void prepare(engine::Query& query, const Request& request, Part part = Part::Whole);

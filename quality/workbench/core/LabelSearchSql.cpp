@@ -181,13 +181,6 @@ const QString& firstRowsStatement()
     return sql;
 }
 
-const QString& restStatement()
-{
-    // No LIMIT ALL on SQLite, no negative LIMIT on PostgreSQL: the largest 64-bit count reads on.
-    static const QString sql = statement() + QStringLiteral("\n LIMIT 9223372036854775807 OFFSET %1").arg(firstRows);
-    return sql;
-}
-
 const QStringList& blockTags()
 {
     static const QStringList tags{

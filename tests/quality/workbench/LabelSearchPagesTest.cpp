@@ -25,9 +25,11 @@ struct Rows
     QVector<Row> rows;
 };
 
-void readInto(engine::Query& q, Rows& out)
+void readInto(engine::Query& q, Rows& out, qsizetype skip = 0)
 {
     q.open();
+    for (; skip > 0 && !q.eof(); --skip)
+        q.next();
     if (out.columns.isEmpty())
         for (int c = 0; c < q.fieldCount(); ++c)
             out.columns << q.fieldName(c).toUpper(); // PostgreSQL names them in lower case
@@ -49,18 +51,19 @@ Rows whole(engine::Database& db, const labelsearch::Request& r)
     return out;
 }
 
-// As the labels page reads them: the rest only after a full first page, both on one snapshot.
+// As the labels page reads them: the rest only after a full first page, past the rows already
+// read, both on one snapshot.
 Rows paged(engine::Database& db, const labelsearch::Request& r, bool* pagedOut)
 {
     engine::Query first(db), rest(db);
     labelsearch::prepare(first, r, labelsearch::Part::FirstRows);
-    labelsearch::prepare(rest, r, labelsearch::Part::Rest);
+    labelsearch::prepare(rest, r, labelsearch::Part::Whole);
     Rows out;
     db.startSnapshot();
     readInto(first, out);
     *pagedOut = out.rows.size() == labelsearch::firstRows;
     if (*pagedOut)
-        readInto(rest, out);
+        readInto(rest, out, labelsearch::firstRows);
     db.endSnapshot();
     return out;
 }

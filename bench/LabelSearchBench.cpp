@@ -1,5 +1,5 @@
 // The workbench's label search on a generated plant: "Localizar" from the click to the grid holding
-// every row with its footer, against the engine stepping the same final statement with the same
+// every row with its footer, against the engine stepping the same statements with the same
 // values and reading every field. One company and one warehouse with "Todos" and "Todas" (the wide
 // search), then one product and one production-date week (the narrow one).
 #include "BenchSupport.h"
@@ -8,6 +8,7 @@
 #include <Database.h>
 #include <DataGrid.h>
 #include <EventGuard.h>
+#include <LabelSearchSql.h>
 #include <LabelsPage.h>
 #include <MaskedDateEdit.h>
 #include <Messages.h>
@@ -31,13 +32,22 @@ namespace {
 class Workbench : public TF_BloqueioProducao
 {
 public:
-    const engine::Query& labelQuery() const { return TbS_Etiquetas->Q_LoteEntrada; }
+    const engine::Query& firstRows() const { return TbS_Etiquetas->Q_LoteEntrada; }
+    const engine::Query& rest() const { return TbS_Etiquetas->Q_LoteEntradaResto; }
 };
 
-// The engine alone: the same text and values, every field of every row read.
-double rawSeconds(const engine::Query& done, qint64* rows)
+// The engine alone: the same statements with the same values as the page read them (the rest
+// after a full first page, on one snapshot), every field of every row read.
+double rawSeconds(const Workbench& w, qint64* rows)
 {
-    return bench::seconds([&] { *rows = bench::stepAll(done); });
+    engine::Database& db = *engine::Database::find(QStringLiteral("Data_Base"));
+    return bench::seconds([&] {
+        db.startSnapshot();
+        *rows = bench::stepAll(w.firstRows());
+        if (*rows == labelsearch::firstRows)
+            *rows += bench::stepAll(w.rest());
+        db.endSnapshot();
+    });
 }
 
 struct Search
@@ -62,7 +72,7 @@ double run(Workbench& w, const Search& s, qint64 warehouse)
     qint64 rows = 0;
     for (int i = 0; i < 3; ++i) {
         ui = std::min(ui, bench::seconds([&] { w.B_Localizar->click(); }));
-        raw = std::min(raw, rawSeconds(w.labelQuery(), &rows));
+        raw = std::min(raw, rawSeconds(w, &rows));
     }
     const qint64 shown = w.labelGrid()->model()->shownRowCount();
     std::printf("  %s: %lld rows (grid %lld); Localizar %.3f s, engine %.3f s\n", s.name, rows, shown, ui, raw);

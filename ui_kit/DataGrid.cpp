@@ -148,6 +148,12 @@ void DataGrid::load(engine::Query& query)
         throw Abort();
 }
 
+void DataGrid::load(const PagedRows& pages)
+{
+    if (!streamRows(pages, *this))
+        throw Abort();
+}
+
 void DataGrid::finishLoad(quint64 token)
 {
     model_->finishLoad(token);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "GridLoader.h"
 #include "GridModel.h"
 #include "GridStyle.h"
 
@@ -42,6 +43,7 @@ public:
     // Streams the query's rows in (see streamRows); when the user cancels, the list stays closed and
     // the action stops silently (Abort).
     void load(engine::Query& query);
+    void load(const PagedRows& pages);
     // Ends a streamed load: the list opens at its first row.
     void finishLoad(quint64 token);
     void clear();

@@ -166,6 +166,17 @@ void Database::startTransaction()
     begin(false);
 }
 
+void Database::startSnapshot()
+{
+    begin(true);
+}
+
+void Database::endSnapshot()
+{
+    // Nothing was written: rolling back ends the read as a commit would, and copes with a lost link.
+    rollback();
+}
+
 void Database::begin(bool snapshot)
 {
     Connection& c = connection();

@@ -56,6 +56,10 @@ public:
     Connection& connection();
 
     void startTransaction();
+    // A read of several statements that all see the data of one moment (repeatable read on
+    // PostgreSQL; a SQLite transaction always does). endSnapshot ends it, also after a lost link.
+    void startSnapshot();
+    void endSnapshot();
     void commit();
     void rollback();
     bool inTransaction();

@@ -10,6 +10,7 @@
 #include <DataGrid.h>
 #include <EventGuard.h>
 #include <LabelSearchRequest.h>
+#include <LabelSearchSql.h>
 #include <LabelSelectionRules.h>
 #include <Messages.h>
 #include <TF_Single_Form5.h>
@@ -125,9 +126,11 @@ void LabelsPage::search()
                            "lenta. Deseja prosseguir?"),
             this))
         throw ui::Abort();
-    labelsearch::prepare(Q_LoteEntrada, request);
-    cxGridLoteEntrada->load(Q_LoteEntrada);
+    labelsearch::prepare(Q_LoteEntrada, request, labelsearch::Part::FirstRows);
+    labelsearch::prepare(Q_LoteEntradaResto, request, labelsearch::Part::Whole);
+    cxGridLoteEntrada->load(ui::PagedRows{Q_LoteEntrada, labelsearch::firstRows, Q_LoteEntradaResto});
     Q_LoteEntrada.close();
+    Q_LoteEntradaResto.close();
     Q_LoteEntradaAfterOpen();
 }
 
@@ -174,6 +177,7 @@ void LabelsPage::Q_LoteEntradaAfterClose()
 void LabelsPage::closeList()
 {
     Q_LoteEntrada.close();
+    Q_LoteEntradaResto.close();
     cxGridLoteEntrada->clear();
     Q_LoteEntradaAfterClose();
 }

@@ -53,7 +53,9 @@ public:
     QToolButton* Spb_DetalhesBloqueio = nullptr;
     SelectionBar* selectionBar = nullptr;
     selection::TickedTotals tickedTotals_{selection::TickedTotals::Rule::AdjacentIdsOnce, selection::labelColumns()};
+    // The list's first rows, and the rest when there are more (see labelsearch::firstRows).
     engine::Query Q_LoteEntrada{QStringLiteral("Data_Base")};
+    engine::Query Q_LoteEntradaResto{QStringLiteral("Data_Base")};
 
 signals:
     void detailsRequested(); // "Detalhes do Bloqueio"

@@ -1,5 +1,7 @@
 #include <LabelInquirySql.h>
+#include <LabelSearchRequest.h>
 #include <PlantBuilder.h>
+#include <Query.h>
 #include <RecallLookups.h>
 #include <ScratchDatabase.h>
 #include <SqliteServerObjects.h>
@@ -7,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QRegularExpression>
 
 // The searches of the module read labels through indexes: the plans of both
 // backends, on a generated plant, never scan the label table or the history.
@@ -114,6 +117,44 @@ TEST_P(IndexPlanTest, theLabelSearchByCompanyWarehouseAndEachFilterUsesAnIndex)
     const QString unindexed =
         plan(*c, "SELECT LE.ID_LOTE_ENTRADA FROM QUARN_PCP.LOTE_ENTRADA LE WHERE LE.TARA_TOTAL > :V", {0.9});
     EXPECT_TRUE(scans(*c, unindexed, "lote_entrada", "LE")) << unindexed.toStdString();
+}
+
+// The label list's first rows come in the list's order straight from an index, so the server sends
+// the first row without reading or sorting the whole list; the per-box count and the current block
+// are probes per label. (PostgreSQL is told to avoid sorts and whole-table reads so that the test
+// asks whether such a plan exists; on a small plant it may rightly prefer a sort.)
+TEST_P(IndexPlanTest, theLabelListsFirstRowsNeedNoSortAndNoWholeTable)
+{
+    QE_SCRATCH(scratch, GetParam());
+    plantdb::PlantBuilder::create({scratch.url(), kLabels, 1, false});
+    plantdb::installServerObjects();
+    auto c = scratch.connect();
+    const bool pg = c->backend() == engine::Backend::Postgres;
+    if (pg) {
+        c->run(QStringLiteral("SET enable_seqscan = off"), {});
+        c->run(QStringLiteral("SET enable_sort = off"), {});
+    }
+    labelsearch::Request wide;
+    wide.empresa = 1;
+    wide.almoxarifado = 11;
+    wide.somenteAtivas = false;
+    wide.situacao = 2;
+    engine::Query q;
+    labelsearch::prepare(q, wide, labelsearch::Part::FirstRows);
+    const engine::SqlText text(q.sql());
+    QVector<QVariant> values;
+    for (const QString& name : c->dialect().render(text).params)
+        values << q.param(name);
+    const QString p = plan(*c, q.sql(), values);
+    EXPECT_TRUE(p.contains(QStringLiteral("ix_le_produto"), Qt::CaseInsensitive)) << p.toStdString();
+    EXPECT_FALSE(scans(*c, p, "lote_entrada", "LE")) << p.toStdString();
+    EXPECT_FALSE(scans(*c, p, "hist_bloqueio_lote_entrada", "L")) << p.toStdString();
+    // A sort within each product (PostgreSQL's incremental sort) still streams; a sort of the whole
+    // list does not.
+    if (pg)
+        EXPECT_FALSE(p.contains(QRegularExpression(QStringLiteral("(?<!Incremental )Sort  \\(")))) << p.toStdString();
+    else
+        EXPECT_FALSE(p.contains(QStringLiteral("TEMP B-TREE"))) << p.toStdString();
 }
 
 // The label inquiry reads one label number: each of its branches starts from the number's

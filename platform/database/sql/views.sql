@@ -13,8 +13,12 @@ SELECT E.CODIGO_EMPRESA, E.RAZAO_SOCIAL
                   AND (U.USUARIO = USER OR U.USUARIO = '*'));
 
 -- A label's current block entry: its latest history row by DATA_OPERACAO, the
--- greater id winning a tie. The correlated probe walks the index
--- IX_HBLE_LOTE_DATA backwards, so reading one label never scans its history.
+-- greater id winning a tie, i.e. the row no later row of the same label follows.
+-- The correlated probe walks the index IX_HBLE_LOTE_DATA from the row on, so reading
+-- one label never scans its history. Written as NOT EXISTS rather than "id = (latest
+-- id)", as the planners estimate an anti-join by the history's statistics; the
+-- equality got a fixed guess of a handful of rows, which led PostgreSQL to join
+-- whole histories by nested loops when a search asked for its first rows only.
 -- The descriptions are scalar sub-selects, not joins: a view over one table is merged
 -- into the label search on SQLite too, so a search probes the history per label
 -- instead of building the view for every label first.
@@ -28,8 +32,7 @@ SELECT H.ID_LOTE_ENTRADA, H.ID_HIST_BLOQUEIO_LOTE_ENTRADA, H.ID_BLOQUEIO_LOTE_EN
          WHERE M.ID_MOTIVO_BLOQUEIO = H.ID_MOTIVO_BLOQUEIO) DESCRICAO_MOTIVO_BLOQUEIO,
        H.NUMERO_DOCUMENTO, H.OBSERVACAO_PARECER
   FROM QUARN_PCP.HIST_BLOQUEIO_LOTE_ENTRADA H
- WHERE H.ID_HIST_BLOQUEIO_LOTE_ENTRADA =
-       (SELECT L.ID_HIST_BLOQUEIO_LOTE_ENTRADA FROM QUARN_PCP.HIST_BLOQUEIO_LOTE_ENTRADA L
-         WHERE L.ID_LOTE_ENTRADA = H.ID_LOTE_ENTRADA
-         ORDER BY L.DATA_OPERACAO DESC, L.ID_HIST_BLOQUEIO_LOTE_ENTRADA DESC
-         LIMIT 1);
+ WHERE NOT EXISTS (SELECT 1 FROM QUARN_PCP.HIST_BLOQUEIO_LOTE_ENTRADA L
+                    WHERE L.ID_LOTE_ENTRADA = H.ID_LOTE_ENTRADA
+                      AND (L.DATA_OPERACAO, L.ID_HIST_BLOQUEIO_LOTE_ENTRADA) >
+                          (H.DATA_OPERACAO, H.ID_HIST_BLOQUEIO_LOTE_ENTRADA));

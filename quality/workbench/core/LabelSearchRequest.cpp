@@ -32,9 +32,9 @@ int Request::filterCount() const
     return n;
 }
 
-void prepare(engine::Query& q, const Request& r)
+void prepare(engine::Query& q, const Request& r, Part part)
 {
-    q.setSql(statement());
+    q.setSql(part == Part::FirstRows ? firstRowsStatement() : statement());
     AlternarFiltrosSQL(q, blockTags(), false);
     auto on = [&q](const char* tag) { AlternarFiltrosSQL(q, {QString::fromLatin1(tag)}, true); };
     auto number = [&](qint64 value, const char* tag, const char* param) {

@@ -47,8 +47,11 @@ struct Request
     int filterCount() const;
 };
 
+// Which statement of the list a query runs (see LabelSearchSql.h): the whole list, or its first rows.
+enum class Part { Whole, FirstRows };
+
 // Sets the statement on the query, switches the blocks of the filled filters and binds them.
-void prepare(engine::Query& query, const Request& request);
+void prepare(engine::Query& query, const Request& request, Part part = Part::Whole);
 
 // Whether a traced-origin value (column of QUARN_PCP.RECEPCAO_ITEM_RASTREADO) belongs to the reception.
 bool belongsToReception(qint64 reception, const QString& column, const QVariant& value);

@@ -2,76 +2,84 @@
 
 #include "LabelListSql.h"
 
+#include <QVector>
+
 namespace labelsearch {
 
 namespace {
 
-// The optional blocks' statement; the shared label columns come from labelsql.
-QString text()
+struct Column
+{
+    QString expression;
+    const char* name;
+};
+
+// The label list's columns in the order the grid and its exports know them.
+const QVector<Column>& columns()
+{
+    static const QVector<Column> list{
+        {QStringLiteral(":selecionar"), "SELECIONADO"},
+        {QStringLiteral("LE.ID_LOTE_ENTRADA"), "ID_LOTE_ENTRADA"},
+        {QStringLiteral("PR.CODIGO_PRODUTO"), "CODIGO_PRODUTO"},
+        {QStringLiteral("PR.DESCRICAO"), "DESCRICAO_PRODUTO"},
+        {QStringLiteral("LE.NUMERO_CAIXA"), "NUMERO_CAIXA"},
+        {QStringLiteral("EA.DESCRICAO"), "DESCRICAO_ENDERECO"},
+        {QStringLiteral("CA.DESCRICAO"), "DESCRICAO_CAMARA"},
+        {QStringLiteral("LE.ID_PALLET"), "ID_PALLET"},
+        {QStringLiteral("LE.ID_TABELA_PCP"), "ID_TABELA_PCP"},
+        {QStringLiteral("LE.ID_ORDEM_VENDA"), "ID_ORDEM_VENDA"},
+        {labelsql::market(), "MERCADO_DESTINO"},
+        {QStringLiteral("LE.DATA_PRODUCAO"), "DATA_PRODUCAO"},
+        {labelsql::status(), "STATUS"},
+        {QStringLiteral("LE.DATA_ABATE"), "DATA_ABATE"},
+        {labelsql::traceability(), "CODIGO_RASTREABILIDADE"},
+        {labelsql::sif(true), "SIF"},
+        {labelsql::whileBlocked(QStringLiteral("H.DATA_OPERACAO")), "DATA_BLOQUEIO"},
+        {labelsql::whileBlocked(QStringLiteral("H.USUARIO")), "USUARIO_BLOQUEIO"},
+        {labelsql::whileBlocked(QStringLiteral("H.DESCRICAO_SETOR_INDUSTRIA")), "DESCRICAO_SETOR_INDUSTRIA"},
+        {labelsql::whileBlocked(QStringLiteral("H.DESCRICAO_MOTIVO_BLOQUEIO")), "DESCRICAO_MOTIVO_BLOQUEIO"},
+        {QStringLiteral("IP.ID_RECEPCAO_PRODUTO"), "ID_RECEPCAO_PRODUTO"},
+        {QStringLiteral("LD.ID_BOLETIM_OCORRENCIA_DEV"), "ID_BOLETIM_OCORRENCIA_DEV"},
+        {QStringLiteral("LE.ID_LINHA_PRODUCAO"), "ID_LINHA_PRODUCAO"},
+        {labelsql::lineText(), "DS_LINHA_PRODUCAO"},
+        {labelsql::labelCount(), "QUANTIDADE_ETIQUETA"},
+        {QStringLiteral("LE.PESO"), "PESO"},
+        {labelsql::blocked(), "SITUACAO_BLOQUEIO"},
+        {QStringLiteral("H.ID_HIST_BLOQUEIO_LOTE_ENTRADA"), "ID_HIST_BLOQUEIO_LOTE_ENTRADA"},
+        {QStringLiteral("H.ID_BLOQUEIO_LOTE_ENTRADA"), "ID_BLOQUEIO_LOTE_ENTRADA"},
+        {labelsql::whileBlocked(QStringLiteral("H.NUMERO_DOCUMENTO")), "NUMERO_DOCUMENTO"},
+        {QStringLiteral("H.OBSERVACAO_PARECER"), "OBSERVACAO_PARECER"},
+        {QStringLiteral("LE.ID_RECEPCAO_ORIGEM"), "ID_RECEPCAO_ORIGEM"},
+        {QStringLiteral("LE.ID_RASTREIO_ORIGEM"), "ID_RASTREIO_ORIGEM"},
+        {QStringLiteral("IR.DOCUMENTO"), "DOCUMENTO_ORIGEM"},
+        {QStringLiteral("IR.LOTE"), "LOTE_ORIGEM"},
+        {QStringLiteral("IR.SIF"), "SIF_ORIGEM"},
+    };
+    return list;
+}
+
+bool isLabelCount(const Column& c)
+{
+    return qstrcmp(c.name, "QUANTIDADE_ETIQUETA") == 0;
+}
+
+QString selectList(const QVector<Column>& list, bool withLabelCount)
+{
+    QStringList items;
+    for (const Column& c : list) {
+        if (!withLabelCount && isLabelCount(c))
+            continue;
+        const QString name = QString::fromLatin1(c.name);
+        items << (c.expression.endsWith(u'.' + name) ? c.expression : c.expression + QStringLiteral(" AS ") + name);
+    }
+    return items.join(QStringLiteral(",\n               "));
+}
+
+// The rows of the search before the outer filters: joins and the optional blocks.
+QString fromAndFilters()
 {
     const QString b = labelsql::blocked();
-    return QStringLiteral("SELECT TMP.*\n"
-                          "  FROM (SELECT :selecionar AS SELECIONADO,\n"
-                          "               LE.ID_LOTE_ENTRADA,\n"
-                          "               PR.CODIGO_PRODUTO,\n"
-                          "               PR.DESCRICAO AS DESCRICAO_PRODUTO,\n"
-                          "               LE.NUMERO_CAIXA,\n"
-                          "               EA.DESCRICAO AS DESCRICAO_ENDERECO,\n"
-                          "               CA.DESCRICAO AS DESCRICAO_CAMARA,\n"
-                          "               LE.ID_PALLET,\n"
-                          "               LE.ID_TABELA_PCP,\n"
-                          "               LE.ID_ORDEM_VENDA,\n"
-                          "               ") +
-           labelsql::market() +
-           QStringLiteral(" AS MERCADO_DESTINO,\n"
-                          "               LE.DATA_PRODUCAO,\n"
-                          "               ") +
-           labelsql::status() +
-           QStringLiteral(" AS STATUS,\n"
-                          "               LE.DATA_ABATE,\n"
-                          "               ") +
-           labelsql::traceability() +
-           QStringLiteral(" AS CODIGO_RASTREABILIDADE,\n"
-                          "               ") +
-           labelsql::sif(true) +
-           QStringLiteral(" AS SIF,\n"
-                          "               ") +
-           labelsql::whileBlocked(QStringLiteral("H.DATA_OPERACAO")) +
-           QStringLiteral(" AS DATA_BLOQUEIO,\n"
-                          "               ") +
-           labelsql::whileBlocked(QStringLiteral("H.USUARIO")) +
-           QStringLiteral(" AS USUARIO_BLOQUEIO,\n"
-                          "               ") +
-           labelsql::whileBlocked(QStringLiteral("H.DESCRICAO_SETOR_INDUSTRIA")) +
-           QStringLiteral(" AS DESCRICAO_SETOR_INDUSTRIA,\n"
-                          "               ") +
-           labelsql::whileBlocked(QStringLiteral("H.DESCRICAO_MOTIVO_BLOQUEIO")) +
-           QStringLiteral(" AS DESCRICAO_MOTIVO_BLOQUEIO,\n"
-                          "               IP.ID_RECEPCAO_PRODUTO,\n"
-                          "               LD.ID_BOLETIM_OCORRENCIA_DEV,\n"
-                          "               LE.ID_LINHA_PRODUCAO,\n"
-                          "               ") +
-           labelsql::lineText() +
-           QStringLiteral(" AS DS_LINHA_PRODUCAO,\n"
-                          "               ") +
-           labelsql::labelCount() +
-           QStringLiteral(" AS QUANTIDADE_ETIQUETA,\n"
-                          "               LE.PESO,\n"
-                          "               ") +
-           b +
-           QStringLiteral(" AS SITUACAO_BLOQUEIO,\n"
-                          "               H.ID_HIST_BLOQUEIO_LOTE_ENTRADA,\n"
-                          "               H.ID_BLOQUEIO_LOTE_ENTRADA,\n"
-                          "               ") +
-           labelsql::whileBlocked(QStringLiteral("H.NUMERO_DOCUMENTO")) +
-           QStringLiteral(" AS NUMERO_DOCUMENTO,\n"
-                          "               H.OBSERVACAO_PARECER,\n"
-                          "               LE.ID_RECEPCAO_ORIGEM,\n"
-                          "               LE.ID_RASTREIO_ORIGEM,\n"
-                          "               IR.DOCUMENTO AS DOCUMENTO_ORIGEM,\n"
-                          "               IR.LOTE AS LOTE_ORIGEM,\n"
-                          "               IR.SIF AS SIF_ORIGEM\n") +
-           labelsql::joins() +
+    return labelsql::joins() +
            QStringLiteral(
                "          LEFT JOIN QUARN_VEN.RECEPCAO_PRODUTO RP ON RP.ID_RECEPCAO_PRODUTO = LE.ID_RECEPCAO_ORIGEM\n"
                "          LEFT JOIN QUARN_PCP.RECEPCAO_ITEM_RASTREADO IR ON IR.ID_RECEPCAO_ITEM_RASTREADO = "
@@ -120,21 +128,56 @@ QString text()
                "/*P_ID_RASTREIO_ORIGEM(F)*/\n"
                "           /*P_DOCUMENTO_ORIGEM(I)*/ AND IR.DOCUMENTO = :DOCUMENTO_ORIGEM /*P_DOCUMENTO_ORIGEM(F)*/\n"
                "           /*P_LOTE_ORIGEM(I)*/ AND IR.LOTE = :LOTE_ORIGEM /*P_LOTE_ORIGEM(F)*/\n"
-               "           /*P_SIF_ORIGEM(I)*/ AND IR.SIF = :SIF_ORIGEM /*P_SIF_ORIGEM(F)*/\n"
-               "       ) TMP\n"
-               " WHERE 1 = 1\n"
-               "   /*P_RASTREABILIDADE(I)*/ AND TMP.CODIGO_RASTREABILIDADE = :RASTREABILIDADE "
-               "/*P_RASTREABILIDADE(F)*/\n"
-               "   /*P_SIF(I)*/ AND TMP.SIF = :SIF /*P_SIF(F)*/\n"
-               " ORDER BY TMP.CODIGO_PRODUTO, TMP.DATA_PRODUCAO, TMP.ID_LOTE_ENTRADA")
+               "           /*P_SIF_ORIGEM(I)*/ AND IR.SIF = :SIF_ORIGEM /*P_SIF_ORIGEM(F)*/\n")
                .arg(b);
+}
+
+// Filters on computed columns apply to the finished rows, after the per-box count.
+const QString& outerFiltersAndOrder()
+{
+    static const QString sql = QStringLiteral(
+        " WHERE 1 = 1\n"
+        "   /*P_RASTREABILIDADE(I)*/ AND TMP.CODIGO_RASTREABILIDADE = :RASTREABILIDADE /*P_RASTREABILIDADE(F)*/\n"
+        "   /*P_SIF(I)*/ AND TMP.SIF = :SIF /*P_SIF(F)*/\n"
+        " ORDER BY TMP.CODIGO_PRODUTO, TMP.DATA_PRODUCAO, TMP.ID_LOTE_ENTRADA");
+    return sql;
+}
+
+QString wholeText()
+{
+    return QStringLiteral("SELECT TMP.*\n  FROM (SELECT ") + selectList(columns(), true) + u'\n' + fromAndFilters() +
+           QStringLiteral("       ) TMP\n") + outerFiltersAndOrder();
+}
+
+// The same rows with each box's count taken per row over the search's own rows: no step needs the
+// whole result before the first row, so the server can read the labels in the list's order through
+// an index and stop after the first page.
+QString firstRowsText()
+{
+    QStringList outer;
+    for (const Column& c : columns()) {
+        const QString name = QString::fromLatin1(c.name);
+        outer << (isLabelCount(c) ? QStringLiteral("(SELECT COUNT(*) FROM S C WHERE C.NUMERO_CAIXA = S.NUMERO_CAIXA) "
+                                                   "AS QUANTIDADE_ETIQUETA")
+                                  : QStringLiteral("S.") + name);
+    }
+    return QStringLiteral("WITH S AS NOT MATERIALIZED (SELECT ") + selectList(columns(), false) + u'\n' +
+           fromAndFilters() + QStringLiteral("       )\nSELECT TMP.*\n  FROM (SELECT ") +
+           outer.join(QStringLiteral(",\n               ")) + QStringLiteral("\n          FROM S) TMP\n") +
+           outerFiltersAndOrder() + QStringLiteral("\n LIMIT %1").arg(firstRows);
 }
 
 } // namespace
 
 const QString& statement()
 {
-    static const QString sql = text();
+    static const QString sql = wholeText();
+    return sql;
+}
+
+const QString& firstRowsStatement()
+{
+    static const QString sql = firstRowsText();
     return sql;
 }
 

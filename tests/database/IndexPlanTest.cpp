@@ -32,6 +32,15 @@ protected:
             lines << QString::fromUtf8(cur->utf8(pg ? 0 : 3));
         return lines.join(u'\n');
     }
+    // PostgreSQL then takes a plan without sorts or whole-table reads whenever one exists: the test
+    // asks whether the indexes allow one, as a small plant may rightly prefer a sort.
+    static void avoidSortsAndWholeTables(engine::Connection& c)
+    {
+        if (c.backend() != engine::Backend::Postgres)
+            return;
+        c.run(QStringLiteral("SET enable_seqscan = off"), {});
+        c.run(QStringLiteral("SET enable_sort = off"), {});
+    }
     static bool scans(engine::Connection& c, const QString& plan, const char* table, const char* alias)
     {
         if (c.backend() == engine::Backend::Postgres)
@@ -121,8 +130,7 @@ TEST_P(IndexPlanTest, theLabelSearchByCompanyWarehouseAndEachFilterUsesAnIndex)
 
 // The label list's first rows come in the list's order straight from an index, so the server sends
 // the first row without reading or sorting the whole list; the per-box count and the current block
-// are probes per label. (PostgreSQL is told to avoid sorts and whole-table reads so that the test
-// asks whether such a plan exists; on a small plant it may rightly prefer a sort.)
+// are probes per label.
 TEST_P(IndexPlanTest, theLabelListsFirstRowsNeedNoSortAndNoWholeTable)
 {
     QE_SCRATCH(scratch, GetParam());
@@ -130,10 +138,7 @@ TEST_P(IndexPlanTest, theLabelListsFirstRowsNeedNoSortAndNoWholeTable)
     plantdb::installServerObjects();
     auto c = scratch.connect();
     const bool pg = c->backend() == engine::Backend::Postgres;
-    if (pg) {
-        c->run(QStringLiteral("SET enable_seqscan = off"), {});
-        c->run(QStringLiteral("SET enable_sort = off"), {});
-    }
+    avoidSortsAndWholeTables(*c);
     labelsearch::Request wide;
     wide.empresa = 1;
     wide.almoxarifado = 11;
@@ -225,10 +230,7 @@ TEST_P(IndexPlanTest, theRecallLookupsReadTheOriginsInOrderThroughIndexes)
     plantdb::installServerObjects();
     auto c = scratch.connect();
     const bool pg = c->backend() == engine::Backend::Postgres;
-    if (pg) {
-        c->run(QStringLiteral("SET enable_seqscan = off"), {});
-        c->run(QStringLiteral("SET enable_sort = off"), {});
-    }
+    avoidSortsAndWholeTables(*c);
     struct Lookup
     {
         const char* what;

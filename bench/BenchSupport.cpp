@@ -104,13 +104,34 @@ long residentKb()
     return 0;
 }
 
+bool existingPlant(Target* out)
+{
+    const QString url = qEnvironmentVariable("QE_BENCH_PLANT");
+    if (url.isEmpty())
+        return false;
+    const bool sqlite = url.startsWith(QLatin1String("sqlite:"));
+    out->backend = sqlite ? QStringLiteral("sqlite") : QStringLiteral("postgresql");
+    out->driver = sqlite ? QStringLiteral("SQLITE") : QStringLiteral("POSTGRESQL");
+    out->url = url;
+    out->params = {QStringLiteral("SERVER NAME=") + (sqlite ? url.mid(7) : url)};
+    return true;
+}
+
 void onGeneratedPlants(qint64 labels, const std::function<void(const char* backend, engine::Database& db)>& run)
 {
+    Target existing;
+    const bool reuse = existingPlant(&existing);
     for (const char* backend : {"sqlite", "postgresql"}) {
         Target target;
-        if (!createTarget(QString::fromLatin1(backend), &target))
+        if (reuse) {
+            if (existing.backend != QLatin1String(backend))
+                continue;
+            target = existing;
+        } else if (!createTarget(QString::fromLatin1(backend), &target)) {
             continue;
-        plantdb::PlantBuilder::create({target.url, labels, 7, false});
+        } else {
+            plantdb::PlantBuilder::create({target.url, labels, 7, false});
+        }
         {
             engine::Database db;
             db.setDatabaseName(QStringLiteral("Data_Base"));
@@ -118,7 +139,8 @@ void onGeneratedPlants(qint64 labels, const std::function<void(const char* backe
             db.setParams(target.params);
             run(backend, db);
         }
-        dropTarget(target);
+        if (!reuse)
+            dropTarget(target);
     }
 }
 

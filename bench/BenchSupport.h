@@ -33,8 +33,13 @@ double seconds(const std::function<void()>& work);
 void bestOf(int runs, const std::function<void()>& a, double* bestA, const std::function<void()>& b, double* bestB);
 long residentKb();
 
+// An existing plant named by QE_BENCH_PLANT (sqlite:PATH or a postgresql:// URL), for the
+// figures of a plant too big to generate on every run. False when the variable is not set.
+bool existingPlant(Target* out);
+
 // On each backend in turn, a generated plant of `labels` labels (seed 7) reached through the alias
-// "Data_Base", handed to `run` and dropped afterwards; a backend not available is skipped.
+// "Data_Base", handed to `run` and dropped afterwards; a backend not available is skipped. With
+// QE_BENCH_PLANT set, only that plant, on its backend, kept as it is.
 void onGeneratedPlants(qint64 labels, const std::function<void(const char* backend, engine::Database& db)>& run);
 
 // The first column of the first row of a statement, null without rows; a statement without rows.

@@ -249,25 +249,39 @@ struct SequenceStep
         };
         sqlite3_stmt* step =
             prepared(db, connection->nextval_, ownStep,
-                     "UPDATE qe_sequence SET value = value + increment WHERE name = lower(?1)");
+                     "UPDATE qe_sequence SET value = value + increment WHERE name = ?1");
         sqlite3_stmt* read =
-            step ? prepared(db, connection->currval_, ownRead, "SELECT value FROM qe_sequence WHERE name = lower(?1)")
+            step ? prepared(db, connection->currval_, ownRead, "SELECT value FROM qe_sequence WHERE name = ?1")
                  : nullptr;
         if (!read) {
             sqlite3_result_error(ctx, sqlite3_errmsg(db), -1);
             finish();
             return;
         }
-        sqlite3_bind_value(step, 1, name);
+        // Names are kept in lower case; the statements' names mostly come so already.
+        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(name));
+        const int bytes = sqlite3_value_bytes(name);
+        QByteArray key;
+        if (text && std::any_of(text, text + bytes, [](char c) { return (c >= 'A' && c <= 'Z') || (c & 0x80); }))
+            key = QString::fromUtf8(text, bytes).toLower().toUtf8();
+        for (sqlite3_stmt* st : {step, read}) {
+            if (!key.isNull())
+                sqlite3_bind_text(st, 1, key.constData(), int(key.size()), SQLITE_TRANSIENT);
+            else
+                sqlite3_bind_value(st, 1, name);
+        }
         int rc = sqlite3_step(step);
-        sqlite3_reset(step);
-        sqlite3_clear_bindings(step);
         if (rc != SQLITE_DONE) {
             sqlite3_result_error(ctx, sqlite3_errmsg(db), -1);
+            for (sqlite3_stmt* st : {step, read}) {
+                sqlite3_reset(st);
+                sqlite3_clear_bindings(st);
+            }
             finish();
             return;
         }
-        sqlite3_bind_value(read, 1, name);
+        sqlite3_reset(step);
+        sqlite3_clear_bindings(step);
         rc = sqlite3_step(read);
         if (rc == SQLITE_ROW) {
             sqlite3_result_int64(ctx, sqlite3_column_int64(read, 0));

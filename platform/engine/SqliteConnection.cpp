@@ -247,9 +247,8 @@ struct SequenceStep
             sqlite3_finalize(ownStep);
             sqlite3_finalize(ownRead);
         };
-        sqlite3_stmt* step =
-            prepared(db, connection->nextval_, ownStep,
-                     "UPDATE qe_sequence SET value = value + increment WHERE name = ?1");
+        sqlite3_stmt* step = prepared(db, connection->nextval_, ownStep,
+                                      "UPDATE qe_sequence SET value = value + increment WHERE name = ?1");
         sqlite3_stmt* read =
             step ? prepared(db, connection->currval_, ownRead, "SELECT value FROM qe_sequence WHERE name = ?1")
                  : nullptr;

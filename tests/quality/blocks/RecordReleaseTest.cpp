@@ -106,8 +106,8 @@ TEST_P(RecordReleaseTest, labelsFreedByOtherMeansStillGetTheirReleaseRow)
         EXPECT_EQ(f.flag(label), 0);
         EXPECT_EQ(releaseRows(f, label), 1);
     }
-    EXPECT_TRUE(f.scalar("SELECT BLOQUEADO FROM QUARN_PCP.LOTE_ENTRADA WHERE ID_LOTE_ENTRADA = :L", {{"L", null}})
-                    .isNull())
+    EXPECT_TRUE(
+        f.scalar("SELECT BLOQUEADO FROM QUARN_PCP.LOTE_ENTRADA WHERE ID_LOTE_ENTRADA = :L", {{"L", null}}).isNull())
         << "only blocked flags are written";
 }
 

@@ -3,7 +3,9 @@
 // them), against the same rows updated and inserted in bare copies of the label table and its block
 // history that carry only their primary keys: no secondary index, no foreign key, no trigger, the
 // server's limit for those rows. 10,000 and 100,000 labels, or the count given as the argument.
-// On PostgreSQL it also prints how many of the module's flag updates were heap-only.
+// On PostgreSQL it also prints how many of the module's flag updates were heap-only, and the same
+// module writes with foreign keys and triggers switched off for the bench's own session (it connects
+// as a superuser), to show what share of the module's time the plant's integrity and release rights take.
 #include "BenchSupport.h"
 
 #include <BlockWrite.h>
@@ -184,6 +186,20 @@ void runBackend(const QString& backend, qint64 labels)
             raw.block = std::min(raw.block, bareBlock);
             raw.release = std::min(raw.release, bareRelease);
         }
+        Figures unchecked;
+        if (pg) {
+            for (int run = 0; run < runs; ++run) {
+                reset();
+                db.connection().runScript(QStringLiteral("SET session_replication_role = replica"));
+                const double blockSecs = bench::seconds([&] { BlockWrite::run(db, block); });
+                release.idBloqueioLoteEntrada =
+                    count(db, "SELECT MAX(ID_BLOQUEIO_LOTE_ENTRADA) FROM QUARN_PCP.BLOQUEIO_LOTE_ENTRADA");
+                const double releaseSecs = bench::seconds([&] { RecordRelease::run(db, release); });
+                db.connection().runScript(QStringLiteral("RESET session_replication_role"));
+                unchecked.block = std::min(unchecked.block, blockSecs);
+                unchecked.release = std::min(unchecked.release, releaseSecs);
+            }
+        }
         std::printf("  history rows of a block and its release: module %lld, bare %lld\n", moduleRows, bareRows);
         if (pg)
             std::printf("  heap-only flag updates: %lld of %lld (%.1f %%)\n", hotUpdates, updates,
@@ -192,6 +208,11 @@ void runBackend(const QString& backend, qint64 labels)
                     module.block / raw.block);
         std::printf("  best release: module %.3f s, bare %.3f s, ratio %.2f\n", module.release, raw.release,
                     module.release / raw.release);
+        if (pg)
+            std::printf("  module without foreign keys and triggers: block %.3f s, release %.3f s, ratio %.2f;"
+                        " foreign keys and triggers take %.0f %% of the module's time\n",
+                        unchecked.block, unchecked.release, unchecked.total() / raw.total(),
+                        100.0 * (module.total() - unchecked.total()) / module.total());
         std::printf("  ratio (%lld labels): %.2f\n", listed, module.total() / raw.total());
         worstRatio = std::max(worstRatio, module.total() / raw.total());
     }

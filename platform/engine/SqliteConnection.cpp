@@ -222,27 +222,68 @@ void userFunction(sqlite3_context* ctx, int, sqlite3_value**)
 
 } // namespace
 
-// The connection's prepared sequence step; a call that finds it still running (a value asked for
-// while another is being taken) prepares one of its own.
+// The connection's prepared sequence steps; a call that finds one still running (a value asked for
+// while another is being taken) prepares its own. The value is read back by a second statement
+// rather than by RETURNING: RETURNING gathers its row in a scratch table and makes the update a
+// statement of its own savepoint, and inside a mass insert that is a page copy in the statement
+// journal for every row.
 struct SequenceStep
 {
+    static sqlite3_stmt* prepared(sqlite3* db, sqlite3_stmt*& kept, sqlite3_stmt*& own, const char* sql)
+    {
+        sqlite3_stmt*& st = kept && sqlite3_stmt_busy(kept) ? own : kept;
+        if (!st && sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK)
+            return nullptr;
+        return st;
+    }
+
     static void take(sqlite3_context* ctx, sqlite3_value* name)
     {
         auto* connection = static_cast<SqliteConnection*>(sqlite3_user_data(ctx));
         sqlite3* db = sqlite3_context_db_handle(ctx);
-        sqlite3_stmt* own = nullptr;
-        sqlite3_stmt*& st = connection->nextval_ && sqlite3_stmt_busy(connection->nextval_) ? own : connection->nextval_;
-        if (!st && sqlite3_prepare_v3(db, "UPDATE qe_sequence SET value = value + increment WHERE name = lower(?1)"
-                                          " RETURNING value",
-                                      -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK) {
+        sqlite3_stmt* ownStep = nullptr;
+        sqlite3_stmt* ownRead = nullptr;
+        auto finish = [&] {
+            sqlite3_finalize(ownStep);
+            sqlite3_finalize(ownRead);
+        };
+        sqlite3_stmt* step = prepared(db, connection->nextval_, ownStep,
+                                      "UPDATE qe_sequence SET value = value + increment WHERE name = ?1");
+        sqlite3_stmt* read =
+            step ? prepared(db, connection->currval_, ownRead, "SELECT value FROM qe_sequence WHERE name = ?1")
+                 : nullptr;
+        if (!read) {
             sqlite3_result_error(ctx, sqlite3_errmsg(db), -1);
+            finish();
             return;
         }
-        sqlite3_bind_value(st, 1, name);
-        const int rc = sqlite3_step(st);
+        // Names are kept in lower case; the statements' names mostly come so already.
+        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(name));
+        const int bytes = sqlite3_value_bytes(name);
+        QByteArray key;
+        if (text && std::any_of(text, text + bytes, [](char c) { return (c >= 'A' && c <= 'Z') || (c & 0x80); }))
+            key = QString::fromUtf8(text, bytes).toLower().toUtf8();
+        for (sqlite3_stmt* st : {step, read}) {
+            if (!key.isNull())
+                sqlite3_bind_text(st, 1, key.constData(), int(key.size()), SQLITE_TRANSIENT);
+            else
+                sqlite3_bind_value(st, 1, name);
+        }
+        int rc = sqlite3_step(step);
+        if (rc != SQLITE_DONE) {
+            sqlite3_result_error(ctx, sqlite3_errmsg(db), -1);
+            for (sqlite3_stmt* st : {step, read}) {
+                sqlite3_reset(st);
+                sqlite3_clear_bindings(st);
+            }
+            finish();
+            return;
+        }
+        sqlite3_reset(step);
+        sqlite3_clear_bindings(step);
+        rc = sqlite3_step(read);
         if (rc == SQLITE_ROW) {
-            sqlite3_result_int64(ctx, sqlite3_column_int64(st, 0));
-            sqlite3_step(st);
+            sqlite3_result_int64(ctx, sqlite3_column_int64(read, 0));
         } else if (rc == SQLITE_DONE) {
             const QByteArray msg = "sequence " + QByteArray(reinterpret_cast<const char*>(sqlite3_value_text(name))) +
                                    " does not exist";
@@ -250,9 +291,9 @@ struct SequenceStep
         } else {
             sqlite3_result_error(ctx, sqlite3_errmsg(db), -1);
         }
-        sqlite3_reset(st);
-        sqlite3_clear_bindings(st);
-        sqlite3_finalize(own);
+        sqlite3_reset(read);
+        sqlite3_clear_bindings(read);
+        finish();
     }
 };
 
@@ -345,6 +386,7 @@ SqliteConnection::SqliteConnection(const QString& path, const QString& userName)
 SqliteConnection::~SqliteConnection()
 {
     sqlite3_finalize(nextval_);
+    sqlite3_finalize(currval_);
     // Statements still read by cursors are finalized when those close; the file closes after the last.
     statements_->close();
     sqlite3_close_v2(db_);

@@ -39,8 +39,9 @@ private:
     QByteArray user_;
     // Shared with the cursors, which give their statements back even after the connection closed.
     std::shared_ptr<SqliteStatementCache> statements_ = std::make_shared<SqliteStatementCache>();
-    // The sequence step, prepared once: a mass insert takes one value per row.
+    // The sequence step and the read of its new value, prepared once: a mass insert takes one value per row.
     sqlite3_stmt* nextval_ = nullptr;
+    sqlite3_stmt* currval_ = nullptr;
     friend struct SequenceStep;
 };
 

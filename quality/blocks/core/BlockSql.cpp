@@ -74,6 +74,9 @@ QString releaseFlagsUpdate(const QString& recordCondition, const QString& labelC
         .arg(recordCondition, latestHistory(QStringLiteral("H.ID_LOTE_ENTRADA")), andLabel(labelCondition));
 }
 
+// The free labels are written out rather than as NVL(L.BLOQUEADO, 0) = 0: the server cannot size
+// that expression, takes it for a handful of labels and then walks every free label of the plant
+// instead of the record's history rows.
 QString releasedLabels(const QString& recordCondition, const QString& labelCondition)
 {
     return QStringLiteral("SELECT H.ID_LOTE_ENTRADA, B.ID_BLOQUEIO_LOTE_ENTRADA, B.NUMERO_DOCUMENTO"
@@ -82,7 +85,7 @@ QString releasedLabels(const QString& recordCondition, const QString& labelCondi
                           " ON B.ID_BLOQUEIO_LOTE_ENTRADA = H.ID_BLOQUEIO_LOTE_ENTRADA"
                           " JOIN QUARN_PCP.LOTE_ENTRADA L ON L.ID_LOTE_ENTRADA = H.ID_LOTE_ENTRADA"
                           " WHERE B.ID_BLOQUEIO_LOTE_ENTRADA %1 AND H.BLOQUEADO = 1%3"
-                          " AND NVL(L.BLOQUEADO, 0) = 0 AND H.ID_HIST_BLOQUEIO_LOTE_ENTRADA = %2"
+                          " AND (L.BLOQUEADO = 0 OR L.BLOQUEADO IS NULL) AND H.ID_HIST_BLOQUEIO_LOTE_ENTRADA = %2"
                           " ORDER BY H.ID_LOTE_ENTRADA")
         .arg(recordCondition, latestHistory(QStringLiteral("H.ID_LOTE_ENTRADA")), andLabel(labelCondition));
 }

@@ -86,6 +86,31 @@ TEST_P(RecordReleaseTest, aFailureWritesNothing)
     }
 }
 
+// A label whose flag was cleared by other means, to 0 or to NULL, while its latest history row still
+// blocks it under the record, gets its release row like the labels still blocked.
+TEST_P(RecordReleaseTest, labelsFreedByOtherMeansStillGetTheirReleaseRow)
+{
+    BlockFixture f(GetParam());
+    if (!f.available())
+        return;
+    const qint64 blocked = f.addLabel(), zero = f.addLabel(), null = f.addLabel();
+    const qint64 record = f.block({blocked, zero, null}, QStringLiteral("LAUDO 12/2026"));
+    f.exec("UPDATE QUARN_PCP.LOTE_ENTRADA SET BLOQUEADO = 0 WHERE ID_LOTE_ENTRADA = :L", {{"L", zero}});
+    f.exec("UPDATE QUARN_PCP.LOTE_ENTRADA SET BLOQUEADO = NULL WHERE ID_LOTE_ENTRADA = :L", {{"L", null}});
+
+    const RecordReleaseResult result = RecordRelease::run(f.db(), releaseOf(record));
+    EXPECT_TRUE(result.recordClosed);
+    EXPECT_EQ(result.labelsReleased, 3);
+    for (qint64 label : {blocked, zero, null}) {
+        SCOPED_TRACE(label);
+        EXPECT_EQ(f.flag(label), 0);
+        EXPECT_EQ(releaseRows(f, label), 1);
+    }
+    EXPECT_TRUE(
+        f.scalar("SELECT BLOQUEADO FROM QUARN_PCP.LOTE_ENTRADA WHERE ID_LOTE_ENTRADA = :L", {{"L", null}}).isNull())
+        << "only blocked flags are written";
+}
+
 // Two workstations release the same record at once: the second waits for the first one's record
 // row, then finds the record closed and writes nothing.
 TEST_P(RecordReleaseTest, twoSessionsReleasingOneRecordReleaseEachLabelOnce)

@@ -72,10 +72,12 @@ std::pair<qint64, qint64> updateCounts(Database& db)
 void runBackend(const QString& backend, qint64 labels)
 {
     bench::Target target;
-    if (!bench::createTarget(backend, &target))
+    const bool reuse = bench::existingPlant(&target);
+    if (reuse ? target.backend != backend : !bench::createTarget(backend, &target))
         return;
-    const qint64 plantLabels = std::max<qint64>(60000, labels * 3 / 2);
-    plantdb::PlantBuilder::create({target.url, plantLabels, 7, false});
+    qint64 plantLabels = std::max<qint64>(60000, labels * 3 / 2);
+    if (!reuse)
+        plantdb::PlantBuilder::create({target.url, plantLabels, 7, false});
     {
         Database db(QStringLiteral("Data_Base"));
         db.setDriverName(target.driver);
@@ -83,6 +85,8 @@ void runBackend(const QString& backend, qint64 labels)
         const bench::ReleaseCodes c = bench::releaseCodes(db);
         const Backend b = db.connection().backend();
         const bool pg = b == Backend::Postgres;
+        if (reuse)
+            plantLabels = count(db, "SELECT COUNT(*) FROM QUARN_PCP.LOTE_ENTRADA");
 
         exec(db, QStringLiteral("INSERT INTO QUARN.CLAUSULA_IN (CHAVE, NUMERO) SELECT 1, ID_LOTE_ENTRADA"
                                 " FROM QUARN_PCP.LOTE_ENTRADA WHERE BLOQUEADO = 0 ORDER BY ID_LOTE_ENTRADA LIMIT %1")
@@ -215,8 +219,15 @@ void runBackend(const QString& backend, qint64 labels)
                         100.0 * (module.total() - unchecked.total()) / module.total());
         std::printf("  ratio (%lld labels): %.2f\n", listed, module.total() / raw.total());
         worstRatio = std::max(worstRatio, module.total() / raw.total());
+        if (reuse) { // the plant as it was found
+            reset();
+            for (const char* table : {"BARE_LOTE_ENTRADA", "BARE_HIST_BLOQUEIO_LOTE_ENTRADA", "STAGE_BLOCK", "STAGE_RELEASE"})
+                exec(db, QStringLiteral("DROP TABLE QUARN_PCP.%1").arg(QLatin1String(table)));
+            exec(db, QStringLiteral("DELETE FROM QUARN.CLAUSULA_IN WHERE CHAVE = 1"));
+        }
     }
-    bench::dropTarget(target);
+    if (!reuse)
+        bench::dropTarget(target);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // confirmation to the commit, against the same set-based statements run raw through
 // the engine in one transaction. Also prints the time of unblocking them again.
 #include "BenchSupport.h"
+#include "LabBlock.h"
 
 #include <BlockWrite.h>
 #include <TF_BloqueioProducaoDetalhe.h>
@@ -144,12 +145,7 @@ void runBackend(const QString& backend)
                      " WHERE ID_LOTE_ENTRADA IN (SELECT NUMERO FROM QUARN.CLAUSULA_IN WHERE CHAVE = 1)");
             db.commit();
         };
-        BlockWriteRequest block;
-        block.codigoEmpresa = 1;
-        block.idSetorIndustria = c.sectorId;
-        block.idMotivoBloqueio = c.blockReasonId;
-        block.numeroDocumento = QStringLiteral("LAUDO 2026/118");
-        block.observacaoParecer = QStringLiteral("Resultado laboratorial fora do padrão");
+        BlockWriteRequest block = bench::labBlock(c.sectorId, c.blockReasonId);
         BlockWriteRequest unblock = block;
         unblock.operation = BlockOperation::Release;
         unblock.idMotivoBloqueio = c.releaseReasonId;

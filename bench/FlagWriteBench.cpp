@@ -7,6 +7,7 @@
 // module writes with foreign keys and triggers switched off for the bench's own session (it connects
 // as a superuser), to show what share of the module's time the plant's integrity and release rights take.
 #include "BenchSupport.h"
+#include "LabBlock.h"
 
 #include <BlockWrite.h>
 #include <RecordRelease.h>
@@ -125,12 +126,7 @@ void runBackend(const QString& backend, qint64 labels)
                     " quarn_pcp.bare_hist_bloqueio_lote_entrada"));
         };
 
-        BlockWriteRequest block;
-        block.codigoEmpresa = 1;
-        block.idSetorIndustria = c.sectorId;
-        block.idMotivoBloqueio = c.blockReasonId;
-        block.numeroDocumento = QStringLiteral("LAUDO 2026/118");
-        block.observacaoParecer = QStringLiteral("Resultado laboratorial fora do padrão");
+        const BlockWriteRequest block = bench::labBlock(c.sectorId, c.blockReasonId);
         RecordReleaseRequest release;
         release.idSetorIndustria = c.sectorId;
         release.idMotivoBloqueio = c.reasonId;

@@ -3,6 +3,7 @@
 // the engine in one transaction. Opening the dialog with its label list is timed apart and prints
 // as a figure of its own.
 #include "BenchSupport.h"
+#include "LabBlock.h"
 
 #include <BlockWrite.h>
 #include <RecordRelease.h>
@@ -104,12 +105,7 @@ void runBackend(const QString& backend)
         exec(db, QStringLiteral("INSERT INTO QUARN.CLAUSULA_IN (CHAVE, NUMERO) SELECT 1, ID_LOTE_ENTRADA"
                                 " FROM QUARN_PCP.LOTE_ENTRADA WHERE BLOQUEADO = 0 ORDER BY ID_LOTE_ENTRADA LIMIT %1")
                      .arg(held));
-        BlockWriteRequest block;
-        block.codigoEmpresa = 1;
-        block.idSetorIndustria = c.sectorId;
-        block.idMotivoBloqueio = c.blockReasonId;
-        block.numeroDocumento = QStringLiteral("LAUDO 2026/118");
-        block.observacaoParecer = QStringLiteral("Resultado laboratorial fora do padrão");
+        const BlockWriteRequest block = bench::labBlock(c.sectorId, c.blockReasonId);
         BlockWrite::run(db, block);
         const qint64 record =
             scalar(db, "SELECT MAX(ID_BLOQUEIO_LOTE_ENTRADA) FROM QUARN_PCP.BLOQUEIO_LOTE_ENTRADA").toLongLong();

@@ -21,6 +21,13 @@ constexpr qint64 kLabels = 30000;
 class IndexPlanTest : public testing::TestWithParam<const char*>
 {
 protected:
+    // A connection to a generated plant on the scratch database.
+    static std::unique_ptr<engine::Connection> generatedPlant(const ScratchDatabase& scratch)
+    {
+        plantdb::PlantBuilder::create({scratch.url(), kLabels, 1, false});
+        plantdb::installServerObjects();
+        return scratch.connect();
+    }
     // The plan of an Oracle-style statement, one line per step.
     static QString plan(engine::Connection& c, const QString& sql, const QVector<QVariant>& values)
     {
@@ -54,9 +61,7 @@ protected:
 TEST_P(IndexPlanTest, theCurrentBlockOfOneLabelIsAnIndexProbe)
 {
     QE_SCRATCH(scratch, GetParam());
-    plantdb::PlantBuilder::create({scratch.url(), kLabels, 1, false});
-    plantdb::installServerObjects();
-    auto c = scratch.connect();
+    auto c = generatedPlant(scratch);
     const QString p = plan(*c,
                            "SELECT H.ID_HIST_BLOQUEIO_LOTE_ENTRADA, H.DESCRICAO_MOTIVO_BLOQUEIO"
                            " FROM QUARN_PCP.V_HIST_BLOQUEIO_LOTE_ENTRADA H WHERE H.ID_LOTE_ENTRADA = :ID",
@@ -77,9 +82,7 @@ struct Filter
 TEST_P(IndexPlanTest, theLabelSearchByCompanyWarehouseAndEachFilterUsesAnIndex)
 {
     QE_SCRATCH(scratch, GetParam());
-    plantdb::PlantBuilder::create({scratch.url(), kLabels, 1, false});
-    plantdb::installServerObjects();
-    auto c = scratch.connect();
+    auto c = generatedPlant(scratch);
     const QDateTime day(QDate(2026, 1, 6), QTime(0, 0));
     const Filter filters[] = {
         {"warehouse only", "", "1 = 1", QVariant()},
@@ -134,9 +137,7 @@ TEST_P(IndexPlanTest, theLabelSearchByCompanyWarehouseAndEachFilterUsesAnIndex)
 TEST_P(IndexPlanTest, theLabelListsFirstRowsNeedNoSortAndNoWholeTable)
 {
     QE_SCRATCH(scratch, GetParam());
-    plantdb::PlantBuilder::create({scratch.url(), kLabels, 1, false});
-    plantdb::installServerObjects();
-    auto c = scratch.connect();
+    auto c = generatedPlant(scratch);
     const bool pg = c->backend() == engine::Backend::Postgres;
     avoidSortsAndWholeTables(*c);
     labelsearch::Request wide;
@@ -168,9 +169,7 @@ TEST_P(IndexPlanTest, theLabelListsFirstRowsNeedNoSortAndNoWholeTable)
 TEST_P(IndexPlanTest, theLabelInquiryReadsOneNumberThroughIndexes)
 {
     QE_SCRATCH(scratch, GetParam());
-    plantdb::PlantBuilder::create({scratch.url(), kLabels, 1, false});
-    plantdb::installServerObjects();
-    auto c = scratch.connect();
+    auto c = generatedPlant(scratch);
     auto first = [&](const char* sql) {
         auto cur = c->run(c->dialect().render(engine::SqlText(QString::fromLatin1(sql))).sql, {});
         return cur->fetch() ? cur->value(0) : QVariant();
@@ -226,9 +225,7 @@ TEST_P(IndexPlanTest, theLabelInquiryReadsOneNumberThroughIndexes)
 TEST_P(IndexPlanTest, theRecallLookupsReadTheOriginsInOrderThroughIndexes)
 {
     QE_SCRATCH(scratch, GetParam());
-    plantdb::PlantBuilder::create({scratch.url(), kLabels, 1, false});
-    plantdb::installServerObjects();
-    auto c = scratch.connect();
+    auto c = generatedPlant(scratch);
     const bool pg = c->backend() == engine::Backend::Postgres;
     avoidSortsAndWholeTables(*c);
     struct Lookup

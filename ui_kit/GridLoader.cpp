@@ -44,6 +44,9 @@ bool stream(engine::Query& first, qsizetype firstRows, engine::Query* rest, Data
     work.onCancel([&database] { database.cancelRunning(); });
     bool completed = false;
     bool snapshot = false;
+    // The list's last chunk, taken by the window's thread with the job's end: a short list then
+    // costs it one wake-up instead of two.
+    std::shared_ptr<RowChunk> last;
     auto closeAll = [&] {
         first.close();
         if (rest)
@@ -91,8 +94,13 @@ bool stream(engine::Query& first, qsizetype firstRows, engine::Query* rest, Data
                         more = chunk->read(cursor, layout, onRow, std::min(target, chunk->rows + readStep));
                     total += chunk->rows;
                     control.setCount(total);
-                    if (chunk->rows > 0 || firstChunk)
-                        control.post([&model, chunk] { model.appendChunk(std::move(*chunk)); });
+                    const bool lastOfList = !more && (query == rest || !rest || total < firstRows);
+                    if (chunk->rows > 0 || firstChunk) {
+                        if (lastOfList)
+                            last = chunk;
+                        else
+                            control.post([&model, chunk] { model.appendChunk(std::move(*chunk)); });
+                    }
                     firstChunk = false;
                     target = std::min(target * 2, maxChunkRows);
                 }
@@ -101,6 +109,8 @@ bool stream(engine::Query& first, qsizetype firstRows, engine::Query* rest, Data
                     query->next();
             }
         });
+        if (completed && last)
+            model.appendChunk(std::move(*last));
     } catch (...) {
         closeAll();
         if (snapshot) {

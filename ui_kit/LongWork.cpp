@@ -1,6 +1,7 @@
 #include "LongWork.h"
 
 #include "WorkProgress.h"
+#include "WorkerThreads.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -12,8 +13,9 @@
 #include <QShortcutEvent>
 #include <QTimer>
 
+#include <algorithm>
+#include <chrono>
 #include <exception>
-#include <thread>
 
 namespace ui {
 
@@ -21,6 +23,8 @@ namespace {
 
 constexpr int maxPending = 8;
 constexpr int refreshMs = 100;
+// At most this long the window's thread waits for work to end before it runs its loop.
+constexpr int quietWaitMs = 50;
 
 } // namespace
 
@@ -35,6 +39,7 @@ void LongWork::Control::post(std::function<void()> step)
         // Handed over under our lock, not inside Qt's event: what the worker wrote before posting is
         // then seen by the window's thread, visibly so to ThreadSanitizer, which cannot see into Qt.
         work_.steps_.push_back(std::move(step));
+        work_.news_.notify_all();
     }
     // By name: Qt's queue then carries nothing of ours (a functor would be written here and read there).
     QMetaObject::invokeMethod(&work_, "runStep", Qt::QueuedConnection);
@@ -141,20 +146,34 @@ bool LongWork::run(const std::function<void(Control&)>& job)
 
     Control control(*this);
     std::exception_ptr failure;
-    std::thread worker([&] {
-        try {
-            job(control);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        {
+    WorkerThreads::instance().start(
+        [&] {
+            try {
+                job(control);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        },
+        [this, &loop] {
+            // The end and the loop's quit go together, so the window's thread wakes once for both.
+            // Queued after every post of the job, so they have all run when the loop ends. Once the
+            // lock is released, run() may return and this object go.
             std::lock_guard lock(mutex_);
             jobEnded_ = true;
-        }
-        // Queued after every post of the job, so they have all run when the loop ends.
-        QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection);
-    });
-    loop.exec();
+            QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection);
+            news_.notify_all();
+        });
+    // Work that ends before it posts anything or anything could show is waited for without the
+    // loop, which would first repaint the window (an empty list, say) only to repaint it after.
+    bool quiet;
+    {
+        std::unique_lock lock(mutex_);
+        quiet = news_.wait_for(lock, std::chrono::milliseconds(std::min(lineDelayMs_, quietWaitMs)),
+                               [this] { return jobEnded_ || pending_ > 0; }) &&
+                pending_ == 0;
+    }
+    if (!quiet)
+        loop.exec();
     bool through;
     {
         std::lock_guard lock(mutex_);
@@ -164,7 +183,10 @@ bool LongWork::run(const std::function<void(Control&)>& job)
     // runs the posts any more, so the job is stopped as by "Cancelar" before it is waited for.
     if (!through)
         cancel();
-    worker.join();
+    {
+        std::unique_lock lock(mutex_);
+        news_.wait(lock, [this] { return jobEnded_; });
+    }
     if (cancelled_)
         return false;
     if (stepFailure_)

@@ -51,9 +51,11 @@ public:
 
     // Runs on the window's thread when the user cancels, e.g. to stop the statement on the server.
     void onCancel(std::function<void()> hook) { cancelHook_ = std::move(hook); }
-    // Runs `job` on a worker thread and returns when it has ended: true when it ran to its end, false
-    // when the user cancelled (whatever the job did after that) or the window's loop was ended under
-    // the work. A posted step's error, else the job's own, is rethrown here.
+    // Runs `job` on a worker thread (see WorkerThreads) and returns when it has ended: true when it ran
+    // to its end, false when the user cancelled (whatever the job did after that) or the window's loop
+    // was ended under the work. A posted step's error, else the job's own, is rethrown here. Work that
+    // ends within a moment (50 ms, or the line's delay when shorter) without posting a step is waited
+    // for without running the window's loop.
     bool run(const std::function<void(Control&)>& job);
     void cancel();
     bool cancelled() const { return cancelled_.load(); }
@@ -89,7 +91,8 @@ private:
     // Guarded by mutex_:
     int pending_ = 0;                          // posted steps not yet through
     std::deque<std::function<void()>> steps_; // posted steps not yet started
-    bool jobEnded_ = false;
+    bool jobEnded_ = false; // the job is over and its thread touches this object no more
+    std::condition_variable news_; // the job ended or posted a step
     static inline int lineDelayMs_ = 1000;
 };
 

@@ -10,6 +10,7 @@
 #include <DbError.h>
 #include <EventGuard.h>
 #include <GridExport.h>
+#include <GridFooter.h>
 #include <GridModel.h>
 #include <LongWork.h>
 #include <Query.h>
@@ -449,6 +450,52 @@ TEST_P(GridStreamDbTest, aListStreamsWholeAndEqualsTheListReadAtOnce)
     EXPECT_DOUBLE_EQ(m.summaryValue(1), once.summaryValue(1));
     EXPECT_EQ(grid.currentListRow(), 0);
     EXPECT_FALSE(grid.progress()->isVisible());
+}
+
+// A short list, whose last rows the window takes with the end of the read, comes whole with its
+// footer and starts at its first row, around the size of a first chunk too; Esc once it is in
+// leaves it as it is.
+TEST_P(GridStreamDbTest, aShortListComesWholeWithItsFooterAndEscAfterwardsLeavesItOpen)
+{
+    QE_SCRATCH(scratch, GetParam());
+    auto db = scratch.component();
+    struct Case
+    {
+        int rows;
+        const char* footer; // the sum of PESO, n * 0.5 for n from 1 to rows
+    };
+    for (const Case& c : {Case{0, "0,000"}, Case{1, "0,500"}, Case{300, "22.575,000"}, Case{1024, "262.400,000"},
+                          Case{1025, "262.912,500"}}) {
+        SCOPED_TRACE(c.rows);
+        DataGrid grid;
+        grid.setColumns(columnsOf({"SELECIONADO", "ID", "PESO", "NOME"}));
+        grid.setSummaries({{"PESO", SummaryKind::Sum, ",0.000", false}});
+        grid.setFooterVisible(true);
+        grid.resize(800, 400);
+        grid.show();
+        engine::Query q(*db);
+        q.setSql(QStringLiteral("SELECT * FROM (%1) AS t WHERE ID <= %2").arg(rowsSql(std::max(c.rows, 1))).arg(c.rows));
+        grid.load(q);
+
+        const GridModel& m = *grid.model();
+        ASSERT_TRUE(m.isOpen());
+        EXPECT_FALSE(m.isLoading());
+        ASSERT_EQ(m.rowCount(), c.rows);
+        EXPECT_EQ(grid.footer()->text(m.columnOf(QStringLiteral("PESO"))), QString::fromUtf8(c.footer));
+        EXPECT_EQ(grid.currentListRow(), c.rows ? 0 : -1);
+        if (c.rows) {
+            EXPECT_EQ(m.value(c.rows - 1, m.columnOf(QStringLiteral("ID"))).toLongLong(), c.rows);
+            EXPECT_FALSE(m.isTicked(0));
+            if (c.rows > 3)
+                EXPECT_TRUE(m.isTicked(3)) << "the fourth row comes ticked";
+        }
+        EXPECT_FALSE(grid.progress()->isVisible());
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+        pressKey(grid.view(), Qt::Key_Escape);
+        EXPECT_TRUE(m.isOpen());
+        EXPECT_EQ(m.rowCount(), c.rows);
+    }
 }
 
 // A window that opened its query itself (to look at the first row) hands over that cursor: the

@@ -6,6 +6,8 @@
 #include <Query.h>
 #include <SqlFilters.h>
 
+#include <utility>
+
 namespace labelsearch {
 
 namespace {
@@ -32,29 +34,43 @@ int Request::filterCount() const
     return n;
 }
 
+namespace {
+
+// The statement with every optional block switched off, worked out once per part.
+const QString& allBlocksOff(Part part)
+{
+    static const QString whole = AlternarFiltrosTexto(statement(), blockTags(), false);
+    static const QString first = AlternarFiltrosTexto(firstRowsStatement(), blockTags(), false);
+    return part == Part::FirstRows ? first : whole;
+}
+
+} // namespace
+
+// The blocks are switched on the bare text and the query takes its statement once: each switch on
+// the query would parse the long statement again.
 void prepare(engine::Query& q, const Request& r, Part part)
 {
-    q.setSql(part == Part::FirstRows ? firstRowsStatement() : statement());
-    AlternarFiltrosSQL(q, blockTags(), false);
-    auto on = [&q](const char* tag) { AlternarFiltrosSQL(q, {QString::fromLatin1(tag)}, true); };
+    QStringList blocks;
+    QList<std::pair<QString, QVariant>> values;
+    auto on = [&blocks](const char* tag) { blocks << QString::fromLatin1(tag); };
     auto number = [&](qint64 value, const char* tag, const char* param) {
         if (value > 0) {
             on(tag);
-            q.setParam(QString::fromLatin1(param), value);
+            values.append({QString::fromLatin1(param), value});
         }
     };
     auto text = [&](const QString& value, const char* tag, const char* param) {
         if (filled(value)) {
             on(tag);
-            q.setParam(QString::fromLatin1(param), value);
+            values.append({QString::fromLatin1(param), value});
         }
     };
     auto days = [&](const DayRange& range, const QString& tag) {
         if (!range.on)
             return;
-        AlternarFiltrosSQL(q, {QStringLiteral("P_") + tag}, true);
-        q.setParam(tag + QStringLiteral("_INI"), range.begin());
-        q.setParam(tag + QStringLiteral("_FIM"), range.end());
+        blocks << QStringLiteral("P_") + tag;
+        values.append({tag + QStringLiteral("_INI"), range.begin()});
+        values.append({tag + QStringLiteral("_FIM"), range.end()});
     };
 
     text(r.etiqueta, "P_ETIQUETA", "NUMERO_CAIXA");
@@ -87,8 +103,12 @@ void prepare(engine::Query& q, const Request& r, Part part)
     // The origin SIF is a text column; the field holds its number.
     if (r.sifOrigem > 0) {
         on("P_SIF_ORIGEM");
-        q.setParam(QStringLiteral("SIF_ORIGEM"), QString::number(r.sifOrigem));
+        values.append({QStringLiteral("SIF_ORIGEM"), QString::number(r.sifOrigem)});
     }
+
+    q.setSql(AlternarFiltrosTexto(allBlocksOff(part), blocks, true));
+    for (const auto& [name, value] : values)
+        q.setParam(name, value);
     q.setParam(QStringLiteral("BLOQUEADO"), r.situacao);
     q.setParam(QStringLiteral("selecionar"), 0);
     q.setParam(QStringLiteral("ATIVA_BLOQUEIO_DEVOLUCAO"), r.ativaBloqueioDevolucao);

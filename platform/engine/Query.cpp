@@ -3,7 +3,36 @@
 #include "Database.h"
 #include "DbError.h"
 
+#include <QHash>
+
+#include <mutex>
+
 namespace engine {
+
+namespace {
+
+// The texts already read into tokens: a window sets the same long statements search after search,
+// and reading one again costs a fraction of a millisecond each time.
+SqlText readText(const QString& sql)
+{
+    static std::mutex mutex;
+    static QHash<QString, SqlText> texts;
+    constexpr qsizetype kept = 256;
+    {
+        std::lock_guard lock(mutex);
+        const auto it = texts.constFind(sql);
+        if (it != texts.constEnd())
+            return *it;
+    }
+    SqlText text(sql);
+    std::lock_guard lock(mutex);
+    if (texts.size() >= kept)
+        texts.clear();
+    texts.insert(sql, text);
+    return text;
+}
+
+} // namespace
 
 Query::Query(const QString& databaseName) : alias_(databaseName) {}
 
@@ -18,7 +47,7 @@ void Query::setSql(const QString& sql)
 {
     close();
     sql_ = sql;
-    text_ = SqlText(sql);
+    text_ = readText(sql);
     QHash<QString, QVariant> kept;
     for (const QString& name : text_.paramNames()) {
         const QString key = SqlText::normalizedName(name);

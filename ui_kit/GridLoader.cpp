@@ -26,10 +26,6 @@ constexpr qsizetype maxChunkRows = 65536;
 constexpr qsizetype readStep = 256;
 constexpr qint64 maxChunkWaitMs = 250;
 
-} // namespace
-
-namespace {
-
 // Reads the queries in turn into the grid; `rest` only when `first` gave `firstRows` rows.
 bool stream(engine::Query& first, qsizetype firstRows, engine::Query* rest, DataGrid& grid)
 {

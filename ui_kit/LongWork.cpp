@@ -39,7 +39,7 @@ void LongWork::Control::post(std::function<void()> step)
         // Handed over under our lock, not inside Qt's event: what the worker wrote before posting is
         // then seen by the window's thread, visibly so to ThreadSanitizer, which cannot see into Qt.
         work_.steps_.push_back(std::move(step));
-        work_.news_.notify_all();
+        work_.news_->notify_all();
     }
     // By name: Qt's queue then carries nothing of ours (a functor would be written here and read there).
     QMetaObject::invokeMethod(&work_, "runStep", Qt::QueuedConnection);
@@ -81,7 +81,14 @@ LongWork::LongWork(WorkProgress* progress, QWidget* scrollable, const QString& d
 {
 }
 
-LongWork::~LongWork() = default;
+// The worker's last touch of this object is a notify under mutex_. Destroying the condition under
+// the same mutex orders that notify before the destruction in a way the race detector sees too, also
+// when the next piece of work reuses this object's stack address.
+LongWork::~LongWork()
+{
+    std::lock_guard lock(mutex_);
+    news_.reset();
+}
 
 QString LongWork::lineText() const
 {
@@ -161,14 +168,14 @@ bool LongWork::run(const std::function<void(Control&)>& job)
             std::lock_guard lock(mutex_);
             jobEnded_ = true;
             QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection);
-            news_.notify_all();
+            news_->notify_all();
         });
     // Work that ends before it posts anything or anything could show is waited for without the
     // loop, which would first repaint the window (an empty list, say) only to repaint it after.
     bool quiet;
     {
         std::unique_lock lock(mutex_);
-        quiet = news_.wait_for(lock, std::chrono::milliseconds(std::min(lineDelayMs_, quietWaitMs)),
+        quiet = news_->wait_for(lock, std::chrono::milliseconds(std::min(lineDelayMs_, quietWaitMs)),
                                [this] { return jobEnded_ || pending_ > 0; }) &&
                 pending_ == 0;
     }
@@ -185,7 +192,7 @@ bool LongWork::run(const std::function<void(Control&)>& job)
         cancel();
     {
         std::unique_lock lock(mutex_);
-        news_.wait(lock, [this] { return jobEnded_; });
+        news_->wait(lock, [this] { return jobEnded_; });
     }
     if (cancelled_)
         return false;

@@ -8,6 +8,7 @@
 #include <deque>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <mutex>
 
 namespace ui {
@@ -92,7 +93,8 @@ private:
     int pending_ = 0;                          // posted steps not yet through
     std::deque<std::function<void()>> steps_; // posted steps not yet started
     bool jobEnded_ = false; // the job is over and its thread touches this object no more
-    std::condition_variable news_; // the job ended or posted a step
+    // The job ended or posted a step. Destroyed under mutex_ (see ~LongWork).
+    std::unique_ptr<std::condition_variable> news_ = std::make_unique<std::condition_variable>();
     static inline int lineDelayMs_ = 1000;
 };
 

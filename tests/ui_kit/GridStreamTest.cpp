@@ -486,8 +486,9 @@ TEST_P(GridStreamDbTest, aShortListComesWholeWithItsFooterAndEscAfterwardsLeaves
         if (c.rows) {
             EXPECT_EQ(m.value(c.rows - 1, m.columnOf(QStringLiteral("ID"))).toLongLong(), c.rows);
             EXPECT_FALSE(m.isTicked(0));
-            if (c.rows > 3)
+            if (c.rows > 3) {
                 EXPECT_TRUE(m.isTicked(3)) << "the fourth row comes ticked";
+            }
         }
         EXPECT_FALSE(grid.progress()->isVisible());
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);

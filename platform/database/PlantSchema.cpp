@@ -88,8 +88,18 @@ QStringList PlantSchema::foreignKeys()
 
 void PlantSchema::createTriggers(engine::Connection& c)
 {
-    c.runScript(script(c.backend() == Backend::Postgres ? QStringLiteral("postgres_triggers.sql")
-                                                        : QStringLiteral("sqlite_triggers.sql")));
+    const QString prefix = c.backend() == Backend::Postgres ? QStringLiteral("postgres_") : QStringLiteral("sqlite_");
+    for (const QString& rules : triggerScripts())
+        c.runScript(script(prefix + rules + QStringLiteral(".sql")));
+}
+
+const QStringList& PlantSchema::triggerScripts()
+{
+    // Release rights, then the history's seal (every later rule writes history through it), then the
+    // holds that block boxes as they come into being, then the gate that keeps blocked boxes in.
+    static const QStringList scripts = {QStringLiteral("triggers"), QStringLiteral("history_seal"),
+                                        QStringLiteral("origin_holds"), QStringLiteral("shipping_gate")};
+    return scripts;
 }
 
 void PlantSchema::createTables(engine::Connection& c, bool bulkLoad)

@@ -17,7 +17,7 @@ class PlantSchema
 public:
     // The schema's generation, raised whenever a plant table, view or server object changes; an
     // SQLite plant carries it as its user_version, so a stale demo plant can be told apart.
-    static constexpr int kGeneration = 3;
+    static constexpr int kGeneration = 4;
 
     // Tables, views, sequences, server objects, the message rules and the release-rights
     // triggers; no search indexes. For a bulk load, PostgreSQL's foreign keys can wait for
@@ -29,6 +29,9 @@ public:
     static void createTables(engine::Connection& c, bool bulkLoad = false);
     static void addDeferredForeignKeys(engine::Connection& c, const Step& step = {});
     static void createTriggers(engine::Connection& c);
+    // The trigger scripts in the order they are created, each one file per backend
+    // (sql/postgres_NAME.sql, sql/sqlite_NAME.sql).
+    static const QStringList& triggerScripts();
     // The search indexes: separate so a bulk load can run before them.
     static void createIndexes(engine::Connection& c, const Step& step = {});
     // Statistics for the planner, once the tables are loaded and indexed.

@@ -483,9 +483,8 @@ void TF_Rastreabilidade::B_BloquearTodosClick()
     const bool holdOrigin = origin_ && chkBloquearOrigem->isChecked();
     if (!Grid_Rastreabilidade->hasRows() && !holdOrigin)
         return;
-    const QVector<qint64> ids = Grid_Rastreabilidade->hasRows()
-                                    ? recalltotals::inStockIds(*Grid_Rastreabilidade->model())
-                                    : QVector<qint64>();
+    const QVector<qint64> ids =
+        Grid_Rastreabilidade->hasRows() ? recalltotals::inStockIds(*Grid_Rastreabilidade->model()) : QVector<qint64>();
     if (ids.isEmpty() && !holdOrigin) {
         ui::warning(QStringLiteral("Nenhuma etiqueta da rastreabilidade está em estoque para bloquear."), this);
         return;

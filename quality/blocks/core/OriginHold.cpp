@@ -54,7 +54,8 @@ QString joinedTexts(const QString& condition)
     return QStringLiteral(
                "ORIGEM_NUMERADA AS (\n"
                "  SELECT O.ID_BLOQUEIO_LOTE_ENTRADA, %1 AS TEXTO,\n"
-               "         ROW_NUMBER() OVER (PARTITION BY O.ID_BLOQUEIO_LOTE_ENTRADA ORDER BY O.ID_BLOQUEIO_ORIGEM) AS N,\n"
+               "         ROW_NUMBER() OVER (PARTITION BY O.ID_BLOQUEIO_LOTE_ENTRADA\n"
+               "                            ORDER BY O.ID_BLOQUEIO_ORIGEM) AS N,\n"
                "         COUNT(*) OVER (PARTITION BY O.ID_BLOQUEIO_LOTE_ENTRADA) AS TOTAL\n"
                "    FROM %2\n"
                "   WHERE %3),\n"
@@ -64,7 +65,8 @@ QString joinedTexts(const QString& condition)
                "  UNION ALL\n"
                "  SELECT J.ID_BLOQUEIO_LOTE_ENTRADA, A.N, J.TOTAL, CAST(J.TEXTO || ', ' || A.TEXTO AS VARCHAR(4000))\n"
                "    FROM ORIGEM_JUNTA J\n"
-               "    JOIN ORIGEM_NUMERADA A ON A.ID_BLOQUEIO_LOTE_ENTRADA = J.ID_BLOQUEIO_LOTE_ENTRADA AND A.N = J.N + 1),\n"
+               "    JOIN ORIGEM_NUMERADA A\n"
+               "      ON A.ID_BLOQUEIO_LOTE_ENTRADA = J.ID_BLOQUEIO_LOTE_ENTRADA AND A.N = J.N + 1),\n"
                "ORIGENS_BLOQUEADAS AS (\n"
                "  SELECT ID_BLOQUEIO_LOTE_ENTRADA, TEXTO AS ORIGEM_BLOQUEADA FROM ORIGEM_JUNTA WHERE N = TOTAL)")
         .arg(text(), holdsFrom(), condition);

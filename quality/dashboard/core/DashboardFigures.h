@@ -48,7 +48,7 @@ struct TrendDay
 // An origin held by an open record: boxes it gives are born blocked.
 struct HeldOrigin
 {
-    QString origem; // "Lote de Abate 25/01/2026-1"
+    QString origem;       // "Lote de Abate 25/01/2026-1"
     qint64 documento = 0; // the holding record
     QDateTime desde;      // the record's block
 };

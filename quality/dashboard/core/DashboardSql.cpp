@@ -76,12 +76,13 @@ const QString& trend()
 const QString& heldOrigins()
 {
     static const QString sql =
-        QStringLiteral("SELECT %1 AS ORIGEM, B.ID_BLOQUEIO_LOTE_ENTRADA, B.DATA_BLOQUEIO\n"
-                       "  FROM %2\n"
-                       "  JOIN QUARN_PCP.BLOQUEIO_LOTE_ENTRADA B ON B.ID_BLOQUEIO_LOTE_ENTRADA = O.ID_BLOQUEIO_LOTE_ENTRADA\n"
-                       " WHERE B.CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
-                       "   AND B.DATA_DESBLOQUEIO IS NULL\n"
-                       " ORDER BY B.DATA_BLOQUEIO, O.ID_BLOQUEIO_ORIGEM")
+        QStringLiteral(
+            "SELECT %1 AS ORIGEM, B.ID_BLOQUEIO_LOTE_ENTRADA, B.DATA_BLOQUEIO\n"
+            "  FROM %2\n"
+            "  JOIN QUARN_PCP.BLOQUEIO_LOTE_ENTRADA B ON B.ID_BLOQUEIO_LOTE_ENTRADA = O.ID_BLOQUEIO_LOTE_ENTRADA\n"
+            " WHERE B.CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
+            "   AND B.DATA_DESBLOQUEIO IS NULL\n"
+            " ORDER BY B.DATA_BLOQUEIO, O.ID_BLOQUEIO_ORIGEM")
             .arg(originhold::text(), originhold::holdsFrom());
     return sql;
 }

@@ -336,9 +336,10 @@ TEST_P(BlockWriteTest, aBlockHoldingAnOriginWritesOneHoldWithItsRecord)
         f.fillKey(1, labels);
         EXPECT_EQ(BlockWrite::run(f.db(), request), labels.size());
         const qint64 record = f.count("SELECT MAX(ID_BLOQUEIO_LOTE_ENTRADA) FROM QUARN_PCP.BLOQUEIO_LOTE_ENTRADA");
-        EXPECT_EQ(f.count("SELECT COUNT(*) FROM QUARN_PCP.HIST_BLOQUEIO_LOTE_ENTRADA WHERE ID_BLOQUEIO_LOTE_ENTRADA = :R",
-                          {{"R", record}}),
-                  labels.size());
+        EXPECT_EQ(
+            f.count("SELECT COUNT(*) FROM QUARN_PCP.HIST_BLOQUEIO_LOTE_ENTRADA WHERE ID_BLOQUEIO_LOTE_ENTRADA = :R",
+                    {{"R", record}}),
+            labels.size());
         if (!c.kind) {
             EXPECT_EQ(f.count("SELECT COUNT(*) FROM QUARN_PCP.BLOQUEIO_ORIGEM"), holdsBefore);
             continue;

@@ -14,12 +14,12 @@
 #include <optional>
 
 #include <QDateTime>
-#include <QTest>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTableView>
+#include <QTest>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -622,9 +622,9 @@ TEST_P(DocumentDetailTest, theDetailNamesTheOriginsItsRecordHoldsAndTheirRelease
                           " WHERE ID_BLOQUEIO_LOTE_ENTRADA = :R",
                           {{"R", record}})
                      .isNull());
-    EXPECT_EQ(f.count("SELECT COUNT(*) FROM QUARN_PCP.BLOQUEIO_ORIGEM WHERE ID_BLOQUEIO_LOTE_ENTRADA = :R",
-                      {{"R", record}}),
-              1)
+    EXPECT_EQ(
+        f.count("SELECT COUNT(*) FROM QUARN_PCP.BLOQUEIO_ORIGEM WHERE ID_BLOQUEIO_LOTE_ENTRADA = :R", {{"R", record}}),
+        1)
         << "the hold ends with its record, its row stays";
     Dialog released;
     open(released, record);

@@ -682,9 +682,10 @@ TEST_P(PanelEdgesTest, thePictureNamesTheOriginsHeldInForce)
     const ui::GridModel& m = *painel.Grid_Numeros->model();
     for (int r = 0; r < m.listRowCount(); ++r)
         if (m.value(r, QStringLiteral("QUADRO")).toString() == QLatin1String("Origem Bloqueada"))
-            listed << QStringLiteral("%1 %2 %3").arg(m.value(r, QStringLiteral("CODIGO")).toString(),
-                                                     m.value(r, QStringLiteral("DESCRICAO")).toString(),
-                                                     m.value(r, QStringLiteral("DATA")).toDate().toString("dd/MM"));
+            listed << QStringLiteral("%1 %2 %3")
+                          .arg(m.value(r, QStringLiteral("CODIGO")).toString(),
+                               m.value(r, QStringLiteral("DESCRICAO")).toString(),
+                               m.value(r, QStringLiteral("DATA")).toDate().toString("dd/MM"));
     EXPECT_EQ(listed, (QStringList{QStringLiteral("%1 Lote de Abate 25/01/2026-1 01/03").arg(older),
                                    QStringLiteral("%1 Recepção 77 02/03").arg(newer),
                                    QStringLiteral("%1 Ordem de Produção 300 02/03").arg(newer)}));
@@ -717,6 +718,5 @@ TEST(PanelOriginsText, namesTheFirstHoldsAndCountsThemAll)
     for (const auto& [n, text] : cases)
         EXPECT_EQ(dashboard::originsText(held(n), 2), QString::fromUtf8(text)) << n;
 }
-
 
 } // namespace

@@ -601,9 +601,11 @@ TEST_P(RecallWindowTest, holdingTheOriginWritesItsHoldWithTheBlockOfTheBoxesInSt
                                 " WHERE CODIGO_EMPRESA = 1 ORDER BY DATA_PROGRAMACAO DESC, ID_TABELA_PCP"},
     };
     const QString sector = scalar(QStringLiteral("SELECT MIN(CODIGO_SETOR) FROM QUARN_PCP.SETOR_INDUSTRIA"
-                                                 " WHERE ATIVO = 1")).toString();
+                                                 " WHERE ATIVO = 1"))
+                               .toString();
     const QString reason = scalar(QStringLiteral("SELECT MIN(CODIGO_MOTIVO_BLOQUEIO) FROM QUARN_PCP.MOTIVO_BLOQUEIO"
-                                                 " WHERE ATIVO = 1 AND TIPO = 'B'")).toString();
+                                                 " WHERE ATIVO = 1 AND TIPO = 'B'"))
+                               .toString();
     for (const Case& c : cases) {
         SCOPED_TRACE(originhold::kindLetter(c.kind).toStdString());
         qint64 key = 0;
@@ -625,7 +627,8 @@ TEST_P(RecallWindowTest, holdingTheOriginWritesItsHoldWithTheBlockOfTheBoxesInSt
 
         const qint64 inStock = form->totals().inStock.etiquetas;
         const qint64 lastRecord =
-            scalar(QStringLiteral("SELECT COALESCE(MAX(ID_BLOQUEIO_LOTE_ENTRADA), 0) FROM QUARN_PCP.BLOQUEIO_LOTE_ENTRADA"))
+            scalar(QStringLiteral(
+                       "SELECT COALESCE(MAX(ID_BLOQUEIO_LOTE_ENTRADA), 0) FROM QUARN_PCP.BLOQUEIO_LOTE_ENTRADA"))
                 .toLongLong();
         whenModalShown([&](QWidget* modal) { blockTyped(modal, sector, reason); });
         messages.clear();
@@ -644,7 +647,8 @@ TEST_P(RecallWindowTest, holdingTheOriginWritesItsHoldWithTheBlockOfTheBoxesInSt
         const QString keys = c.kind == Kind::SlaughterLot ? QStringLiteral("%1|0|0").arg(key)
                              : c.kind == Kind::Reception  ? QStringLiteral("0|%1|0").arg(key)
                                                           : QStringLiteral("0|0|%1").arg(key);
-        EXPECT_EQ(holds, QStringList{QStringLiteral("%1|%2|%3|1").arg(record).arg(originhold::kindLetter(c.kind), keys)});
+        EXPECT_EQ(holds,
+                  QStringList{QStringLiteral("%1|%2|%3|1").arg(record).arg(originhold::kindLetter(c.kind), keys)});
         EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM QUARN_PCP.HIST_BLOQUEIO_LOTE_ENTRADA"
                                         " WHERE ID_BLOQUEIO_LOTE_ENTRADA = %1")
                              .arg(record))
@@ -681,9 +685,11 @@ TEST_P(RecallWindowTest, anOriginWithNoBoxYetCanBeHeldAlone)
     ASSERT_TRUE(form->B_BloquearTodos->isEnabled());
 
     const QString sector = scalar(QStringLiteral("SELECT MIN(CODIGO_SETOR) FROM QUARN_PCP.SETOR_INDUSTRIA"
-                                                 " WHERE ATIVO = 1")).toString();
+                                                 " WHERE ATIVO = 1"))
+                               .toString();
     const QString reason = scalar(QStringLiteral("SELECT MIN(CODIGO_MOTIVO_BLOQUEIO) FROM QUARN_PCP.MOTIVO_BLOQUEIO"
-                                                 " WHERE ATIVO = 1 AND TIPO = 'B'")).toString();
+                                                 " WHERE ATIVO = 1 AND TIPO = 'B'"))
+                               .toString();
     QString suggested;
     whenModalShown([&](QWidget* modal) {
         suggested = qobject_cast<TF_BloqueioProducaoDetalhe*>(modal)->Edt_NumeroDocumento->text();
@@ -694,17 +700,18 @@ TEST_P(RecallWindowTest, anOriginWithNoBoxYetCanBeHeldAlone)
     EXPECT_EQ(suggested, QStringLiteral("RECOLHIMENTO ORDEM %1").arg(order));
     EXPECT_EQ(messages, QStringList{"Nenhuma etiqueta encontrada para a origem informada!"})
         << "no question; only the search again";
-    const QStringList held = rowsOf(db(), QStringLiteral("SELECT B.ID_BLOQUEIO_LOTE_ENTRADA, B.DATA_DESBLOQUEIO,"
-                                                          " (SELECT COUNT(*) FROM QUARN_PCP.HIST_BLOQUEIO_LOTE_ENTRADA H"
-                                                          "   WHERE H.ID_BLOQUEIO_LOTE_ENTRADA = B.ID_BLOQUEIO_LOTE_ENTRADA)"
-                                                          "  FROM QUARN_PCP.BLOQUEIO_ORIGEM O"
-                                                          "  JOIN QUARN_PCP.BLOQUEIO_LOTE_ENTRADA B"
-                                                          "    ON B.ID_BLOQUEIO_LOTE_ENTRADA = O.ID_BLOQUEIO_LOTE_ENTRADA"
-                                                          " WHERE O.TIPO_ORIGEM = 'O' AND O.ID_TABELA_PCP = %1"
-                                                          "   AND O.CODIGO_EMPRESA = 1")
-                                                .arg(order)
-                                                .toLatin1()
-                                                .constData());
+    const QStringList held =
+        rowsOf(db(), QStringLiteral("SELECT B.ID_BLOQUEIO_LOTE_ENTRADA, B.DATA_DESBLOQUEIO,"
+                                    " (SELECT COUNT(*) FROM QUARN_PCP.HIST_BLOQUEIO_LOTE_ENTRADA H"
+                                    "   WHERE H.ID_BLOQUEIO_LOTE_ENTRADA = B.ID_BLOQUEIO_LOTE_ENTRADA)"
+                                    "  FROM QUARN_PCP.BLOQUEIO_ORIGEM O"
+                                    "  JOIN QUARN_PCP.BLOQUEIO_LOTE_ENTRADA B"
+                                    "    ON B.ID_BLOQUEIO_LOTE_ENTRADA = O.ID_BLOQUEIO_LOTE_ENTRADA"
+                                    " WHERE O.TIPO_ORIGEM = 'O' AND O.ID_TABELA_PCP = %1"
+                                    "   AND O.CODIGO_EMPRESA = 1")
+                         .arg(order)
+                         .toLatin1()
+                         .constData());
     ASSERT_EQ(held.size(), 1);
     EXPECT_TRUE(held[0].endsWith(QStringLiteral("||0"))) << held[0].toStdString() << ": open, no label";
     EXPECT_TRUE(form->blocked());

@@ -4,8 +4,8 @@
 
 #include <BlockRequest.h>
 #include <BlockWrite.h>
-#include <OriginHold.h>
 #include <Messages.h>
+#include <OriginHold.h>
 
 #include <QString>
 #include <QStringList>

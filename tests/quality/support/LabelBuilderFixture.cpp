@@ -206,8 +206,10 @@ qint64 LabelPlant::returned(qint64 labelId)
 qint64 LabelPlant::slaughterLot(const QDate& dia, int sequencia)
 {
     const qint64 order = next(), lot = next();
-    exec("INSERT INTO QUARN_PEC.ORDEM_COMPRA_GADO (ID_ORDEM_COMPRA_GADO, CODIGO_EMPRESA) VALUES (:ID, 1)", {{"ID", order}});
-    exec("INSERT INTO QUARN_PEC.LOTE_ABATE (ID_LOTE_ABATE, DATA, SEQUENCIA, ID_ORDEM_COMPRA_GADO) VALUES (:ID, :D, :S, :O)",
+    exec("INSERT INTO QUARN_PEC.ORDEM_COMPRA_GADO (ID_ORDEM_COMPRA_GADO, CODIGO_EMPRESA) VALUES (:ID, 1)",
+         {{"ID", order}});
+    exec("INSERT INTO QUARN_PEC.LOTE_ABATE (ID_LOTE_ABATE, DATA, SEQUENCIA, ID_ORDEM_COMPRA_GADO) VALUES (:ID, :D, :S, "
+         ":O)",
          {{"ID", lot}, {"D", QDateTime(dia, QTime(0, 0))}, {"S", sequencia}, {"O", order}});
     return lot;
 }

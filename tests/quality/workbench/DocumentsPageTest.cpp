@@ -19,11 +19,11 @@
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QProcess>
-#include <QTableView>
 #include <QTabBar>
+#include <QTableView>
 #include <QTabWidget>
-#include <QTest>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 
 #include <functional>
@@ -751,9 +751,9 @@ TEST_P(DocumentsPageTest, theListNamesTheOriginsEachRecordHolds)
     ASSERT_EQ(form().PgC_ControleQualidade->currentIndex(), 1);
 
     EXPECT_EQ(documents(), (QStringList{"LOTE", "DOIS", "SEM ORIGEM", "AINDA SEM CAIXAS"}));
-    EXPECT_EQ(shown("ORIGEM_BLOQUEADA"),
-              (QStringList{"Lote de Abate 25/01/2026-1", "Recepção 77, Ordem de Produção 300", "",
-                           "Ordem de Produção 300"}));
+    EXPECT_EQ(
+        shown("ORIGEM_BLOQUEADA"),
+        (QStringList{"Lote de Abate 25/01/2026-1", "Recepção 77, Ordem de Produção 300", "", "Ordem de Produção 300"}));
     EXPECT_EQ(shown("QTDE_ETIQUETAS"), (QStringList{"1", "1", "1", "0"}));
     EXPECT_EQ(shown("PESO_ETIQUETAS"), (QStringList{"10,000", "10,000", "10,000", "0,000"}));
 

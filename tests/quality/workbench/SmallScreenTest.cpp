@@ -212,22 +212,25 @@ TEST_P(SmallScreenTest, everyWindowFitsAndScrollsBelowItsMinimum)
 
     // Origins held: a lot by the record the details show, a production order of the company's boxes by
     // its first open record (the documents list, the picture), and the recall searching that order.
-    const qint64 lot = scalar("SELECT MIN(LA.ID_LOTE_ABATE) FROM QUARN_PEC.LOTE_ABATE LA"
-                              " JOIN QUARN_PEC.ORDEM_COMPRA_GADO OC ON OC.ID_ORDEM_COMPRA_GADO = LA.ID_ORDEM_COMPRA_GADO"
-                              " WHERE OC.CODIGO_EMPRESA = 1")
-                           .toLongLong();
+    const qint64 lot =
+        scalar("SELECT MIN(LA.ID_LOTE_ABATE) FROM QUARN_PEC.LOTE_ABATE LA"
+               " JOIN QUARN_PEC.ORDEM_COMPRA_GADO OC ON OC.ID_ORDEM_COMPRA_GADO = LA.ID_ORDEM_COMPRA_GADO"
+               " WHERE OC.CODIGO_EMPRESA = 1")
+            .toLongLong();
     const qint64 order = scalar("SELECT MIN(LE.ID_TABELA_PCP) FROM QUARN_PCP.LOTE_ENTRADA LE"
                                 " JOIN QUARN_MAT.ALMOXARIFADO A ON A.CODIGO_ALMOXARIFADO = LE.CODIGO_ALMOXARIFADO"
                                 " WHERE A.CODIGO_EMPRESA = 1")
                              .toLongLong();
-    const qint64 openRecord = scalar("SELECT MIN(ID_BLOQUEIO_LOTE_ENTRADA) FROM QUARN_PCP.BLOQUEIO_LOTE_ENTRADA"
-                                     " WHERE CODIGO_EMPRESA = 1 AND DATA_DESBLOQUEIO IS NULL AND ID_BOLETIM_OCORRENCIA_DEV IS NULL")
-                                  .toLongLong();
+    const qint64 openRecord =
+        scalar("SELECT MIN(ID_BLOQUEIO_LOTE_ENTRADA) FROM QUARN_PCP.BLOQUEIO_LOTE_ENTRADA"
+               " WHERE CODIGO_EMPRESA = 1 AND DATA_DESBLOQUEIO IS NULL AND ID_BOLETIM_OCORRENCIA_DEV IS NULL")
+            .toLongLong();
     ASSERT_GT(lot, 0);
     ASSERT_GT(order, 0);
     ASSERT_GT(openRecord, 0);
-    for (const auto& [holder, origin] : {std::pair{record, originhold::Origin{originhold::Kind::SlaughterLot, lot}},
-                                         std::pair{openRecord, originhold::Origin{originhold::Kind::ProductionOrder, order}}}) {
+    for (const auto& [holder, origin] :
+         {std::pair{record, originhold::Origin{originhold::Kind::SlaughterLot, lot}},
+          std::pair{openRecord, originhold::Origin{originhold::Kind::ProductionOrder, order}}}) {
         engine::Query hold(plant_->db());
         hold.setSql(originhold::insertStatement());
         hold.setParam(QStringLiteral("ID_BLOQUEIO_LOTE_ENTRADA"), holder);

@@ -45,7 +45,7 @@ bool TF_BloqueioProducaoDetalhe::run(QWidget* owner, const BlockRequest& request
 
 TF_BloqueioProducaoDetalhe::TF_BloqueioProducaoDetalhe(const BlockRequest& request, QWidget* owner)
     : TF_Single_Form5(owner), operation_(request.operation), codigoEmpresa_(request.codigoEmpresa),
-      target_(request.target)
+      target_(request.target), origin_(request.origin)
 {
     setObjectName(QStringLiteral("F_BloqueioProducaoDetalhe"));
     setWindowTitle(QStringLiteral("Bloquear Produção"));
@@ -307,10 +307,12 @@ void TF_BloqueioProducaoDetalhe::B_BloquearClick()
     request.numeroDocumento = Edt_NumeroDocumento->text(); // stored as typed
     request.observacaoParecer = Memo_Observacao->toPlainText();
     request.target = target_;
+    request.origin = origin_;
     try {
         if (operation_ == BlockOperation::Release)
             ConferirPermissaoDesbloqueio();
-        if (BlockWrite::run(sessionDatabase(), request) == 0 && operation_ == BlockOperation::Block)
+        // A record holding an origin is written even when its labels were taken meanwhile.
+        if (BlockWrite::run(sessionDatabase(), request) == 0 && operation_ == BlockOperation::Block && !origin_)
             ui::warning(QStringLiteral("Nenhuma etiqueta foi bloqueada: as etiquetas selecionadas já foram bloqueadas "
                                        "por outro usuário."),
                         this);

@@ -70,6 +70,7 @@ private:
     const BlockOperation operation_;
     const qint64 codigoEmpresa_;
     const BlockTarget target_;
+    const std::optional<originhold::Origin> origin_;
     // The field name a control stands for: its name after the three-letter prefix.
     static QString fieldName(const QObject* sender);
     TNumEdit* editOf(const QString& field) const;

@@ -1,7 +1,14 @@
 #include "TF_BloqueioProducaoDetalheDocumento.h"
 
+#include "WorkbenchWidgets.h"
+
 #include <LabelListSql.h>
+#include <OriginHold.h>
 #include <RecordRelease.h>
+#include <SessionDatabase.h>
+
+#include <QLabel>
+#include <QVBoxLayout>
 
 TF_BloqueioProducaoDetalheDocumento::TF_BloqueioProducaoDetalheDocumento(QWidget* owner)
     : BlockDetailBase(QStringLiteral("F_BloqueioProducaoDetalheDocumento"), owner)
@@ -20,6 +27,23 @@ TF_BloqueioProducaoDetalheDocumento::TF_BloqueioProducaoDetalheDocumento(QWidget
         " JOIN QUARN_PCP.SETOR_INDUSTRIA S ON S.ID_SETOR_INDUSTRIA = B.ID_SETOR_INDUSTRIA"
         " WHERE B.DATA_DESBLOQUEIO IS NULL AND B.ID_BLOQUEIO_LOTE_ENTRADA = :id_bloqueio_lote_entrada"));
     Qr_Lote_Entrada.setSql(labelsql::recordLabels());
+
+    lblOrigemBloqueada = wb::descriptionLabel(QStringLiteral("lblOrigemBloqueada"), QString(), Pnl_Desbloqueio);
+    lblOrigemBloqueada->setWordWrap(true);
+    lblOrigemBloqueada->hide();
+    labelPanel()->insertWidget(0, lblOrigemBloqueada);
+}
+
+// Read by the record's id whatever its state: the record query reads only open records, and a
+// released record still tells what it held.
+void TF_BloqueioProducaoDetalheDocumento::bindRecord()
+{
+    BlockDetailBase::bindRecord();
+    const QVariant id = Qr_HistBloqueioLoteEntrada.param(QStringLiteral("id_bloqueio_lote_entrada"));
+    const QString text =
+        id.isNull() ? QString() : originhold::caption(originhold::ofRecord(sessionDatabase(), id.toLongLong()));
+    lblOrigemBloqueada->setText(text);
+    lblOrigemBloqueada->setVisible(!text.isEmpty());
 }
 
 int TF_BloqueioProducaoDetalheDocumento::openForRecord(QWidget* owner, const QVariant& idBloqueioLoteEntrada)

@@ -2,9 +2,12 @@
 
 #include "BlockDetailBase.h"
 
+class QLabel;
+
 // "Detalhes Bloqueio" of one open block record: how it was blocked, the labels held under it,
 // and a release area whose "Desbloquear" closes the record and releases its labels still
-// blocked under it. OK after a release, Cancel after a failed one or when left.
+// blocked under it. OK after a release, Cancel after a failed one or when left. A record that holds
+// origins says which, and whether the hold still stands.
 class TF_BloqueioProducaoDetalheDocumento : public BlockDetailBase
 {
     Q_OBJECT
@@ -19,4 +22,10 @@ public:
     static int openForRecord(QWidget* owner, const QVariant& idBloqueioLoteEntrada);
 
     void B_DesbloqueioClick() override;
+
+    // "Origem bloqueada: ..." or "Origem liberada: ..."; hidden when the record holds no origin.
+    QLabel* lblOrigemBloqueada = nullptr;
+
+protected:
+    void bindRecord() override;
 };

@@ -32,6 +32,8 @@ namespace {
 
 // Bars a chart shows before the rest are summed under "Outros".
 constexpr int kChartLines = 8;
+// Held origins named above the charts; the page "Números" lists them all.
+constexpr int kOriginsNamed = 6;
 
 QVector<ui::GridColumn> numberColumns()
 {
@@ -92,6 +94,10 @@ void TF_Painel::buildLayout(const QString& descricaoEmpresa)
     header->addWidget(Lbl_Empresa, 1);
     header->addWidget(Lbl_Resumo, 1);
     root->addLayout(header);
+    Lbl_OrigensBloqueadas = wb::descriptionLabel(QStringLiteral("Lbl_OrigensBloqueadas"), QString(), clientArea());
+    Lbl_OrigensBloqueadas->setWordWrap(true);
+    Lbl_OrigensBloqueadas->hide();
+    root->addWidget(Lbl_OrigensBloqueadas);
 
     PgC_Painel = new QTabWidget(clientArea());
     PgC_Painel->setObjectName(QStringLiteral("PgC_Painel"));
@@ -149,8 +155,10 @@ void TF_Painel::showFor(const QDate& dia)
     r.empresa = codigoEmpresa_;
     r.ativaBloqueioDevolucao = ativaBloqueioDevolucao_;
     r.dia = dia;
-    const std::pair<engine::Query*, const QString*> statements[] = {{&Qr_Bloqueado, &dashboardsql::held()},
-                                                                    {&Qr_Tendencia, &dashboardsql::trend()}};
+    const std::pair<engine::Query*, const QString*> statements[] = {
+        {&Qr_Bloqueado, &dashboardsql::held()},
+        {&Qr_Tendencia, &dashboardsql::trend()},
+        {&Qr_OrigemBloqueada, &dashboardsql::heldOrigins()}};
     for (const auto& [query, sql] : statements) {
         query->close();
         query->setSql(*sql);
@@ -160,6 +168,7 @@ void TF_Painel::showFor(const QDate& dia)
     p.dia = dia;
     dashboard::readHeld(Qr_Bloqueado, p);
     p.trend = dashboard::readTrend(Qr_Tendencia, dia);
+    p.origins = dashboard::readOrigins(Qr_OrigemBloqueada);
     picture_ = std::move(p);
     showPicture();
 }
@@ -177,13 +186,15 @@ void TF_Painel::showPicture()
                             : QStringLiteral("Em %1: %2 documentos, %3 etiquetas, %4 kg bloqueados")
                                   .arg(day, countText(p.total.documentos), countText(p.total.etiquetas),
                                        selection::weightText(p.total.peso)));
+    Lbl_OrigensBloqueadas->setText(dashboard::originsText(p.origins, kOriginsNamed));
+    Lbl_OrigensBloqueadas->setVisible(!p.origins.isEmpty());
     fillNumbers();
     B_SalvarImagem->setEnabled(true);
     B_Exportar->setEnabled(true);
 }
 
-// One list of every figure: each reason, sector and band with its records, labels and weight, and
-// per day of the trend the labels blocked and released.
+// One list of every figure: each reason, sector and band with its records, labels and weight, each
+// origin held with its record, and per day of the trend the labels blocked and released.
 void TF_Painel::fillNumbers()
 {
     const dashboard::Picture& p = picture_;
@@ -200,6 +211,8 @@ void TF_Painel::fillNumbers()
     for (const dashboard::Band& b : p.bands)
         held(QStringLiteral("Tempo Bloqueado"), b.held, false);
     held(QStringLiteral("Total"), p.total, false);
+    for (const dashboard::HeldOrigin& o : p.origins)
+        rows.push_back({QStringLiteral("Origem Bloqueada"), o.documento, o.origem, o.desde.date(), none, none, none});
     for (const dashboard::TrendDay& d : p.trend) {
         rows.push_back(
             {QStringLiteral("Tendência"), none, QStringLiteral("Bloqueadas"), d.dia, none, d.bloqueadas, none});

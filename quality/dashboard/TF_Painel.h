@@ -18,7 +18,7 @@ class DataGrid;
 
 // "Painel": what the company holds blocked, why, where and for how long. Weight and labels by
 // reason, by sector and by days held, and the labels blocked and released per day over the last
-// ninety days; the same figures as a list on the page "Números". A bar opens the workbench's
+// ninety days, and the origins held; the same figures as a list on the page "Números". A bar opens the workbench's
 // documents list under its reason, sector or block days.
 class TF_Painel : public TF_Single_Form5
 {
@@ -47,12 +47,14 @@ public:
 
     engine::Query Qr_Bloqueado{QStringLiteral("Data_Base")}; // what is held (dashboardsql::held)
     engine::Query Qr_Tendencia{QStringLiteral("Data_Base")};
+    engine::Query Qr_OrigemBloqueada{QStringLiteral("Data_Base")}; // dashboardsql::heldOrigins
 
     QToolButton* B_Localizar = nullptr;
     QToolButton* B_SalvarImagem = nullptr;
     QToolButton* B_Exportar = nullptr;
     QLabel* Lbl_Empresa = nullptr;
     QLabel* Lbl_Resumo = nullptr;
+    QLabel* Lbl_OrigensBloqueadas = nullptr; // hidden while no origin is held
     QTabWidget* PgC_Painel = nullptr;
     QWidget* TbS_Graficos = nullptr;
     HeldChart* Chart_Motivo = nullptr;

@@ -15,11 +15,14 @@
 #include <Messages.h>
 #include <Query.h>
 #include <RecallLookups.h>
+#include <RecallOrigin.h>
+#include <SessionDatabase.h>
 #include <StandardIcon.h>
 #include <TF_ConsultaEtiqueta.h>
 #include <TF_PesquisaGlobal5.h>
 #include <TNumEdit.h>
 
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -28,6 +31,7 @@
 #include <QSet>
 #include <QStyle>
 #include <QTableWidget>
+#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -133,6 +137,12 @@ void TF_Rastreabilidade::buildLayout(const QString& descricaoEmpresa)
     B_BloquearTodos = addToolButton(QStringLiteral("B_BloquearTodos"), QStringLiteral("&Bloquear Todos"),
                                     QStringLiteral("Bloquear todas as etiquetas em estoque"),
                                     ui::standardIcon(s, QStyle::SP_BrowserStop), 128);
+    chkBloquearOrigem = new QCheckBox(QStringLiteral("Bloquear também as etiquetas futuras desta origem"), ToolBar1);
+    chkBloquearOrigem->setObjectName(QStringLiteral("chkBloquearOrigem"));
+    chkBloquearOrigem->setFocusPolicy(Qt::NoFocus); // like the toolbar's buttons
+    chkBloquearOrigem->setStyleSheet(QStringLiteral("QCheckBox { color: navy; font-weight: bold; font-size: 8pt; "
+                                                    "margin-left: 4px; margin-right: 8px; }"));
+    ToolBar1->addWidget(chkBloquearOrigem);
     B_EtiquetaBloqueio = addToolButton(
         QStringLiteral("B_EtiquetaBloqueio"), QStringLiteral("&Etiqueta Bloqueio"),
         QStringLiteral("Imprimir Etiqueta de Bloqueio"),
@@ -239,6 +249,7 @@ void TF_Rastreabilidade::buildLayout(const QString& descricaoEmpresa)
     auto slot = [this](auto body) { return [this, body] { ui::guarded([this, body] { (this->*body)(); }); }; };
     connect(B_Localizar, &QToolButton::clicked, this, slot(&TF_Rastreabilidade::B_LocalizarClick));
     connect(B_BloquearTodos, &QToolButton::clicked, this, slot(&TF_Rastreabilidade::B_BloquearTodosClick));
+    connect(chkBloquearOrigem, &QCheckBox::toggled, this, [this] { applyState(); });
     connect(B_EtiquetaBloqueio, &QToolButton::clicked, this, slot(&TF_Rastreabilidade::B_EtiquetaBloqueioClick));
     connect(B_ConsultaEtiqueta, &QToolButton::clicked, this, slot(&TF_Rastreabilidade::B_ConsultaEtiquetaClick));
     connect(B_Exportar, &QToolButton::clicked, this, slot(&TF_Rastreabilidade::B_ExportarClick));
@@ -265,7 +276,9 @@ void TF_Rastreabilidade::applyState()
     btnRecepcao->setEnabled(origem == Recepcao);
     btnOrdemProducao->setEnabled(origem == Ordem);
     const bool rows = Grid_Rastreabilidade->hasRows();
-    B_BloquearTodos->setEnabled(rows && totals_.inStock.etiquetas > 0);
+    chkBloquearOrigem->setEnabled(origin_.has_value());
+    const bool holdOrigin = origin_ && chkBloquearOrigem->isChecked();
+    B_BloquearTodos->setEnabled((rows && totals_.inStock.etiquetas > 0) || holdOrigin);
     B_EtiquetaBloqueio->setEnabled(rows);
     B_ConsultaEtiqueta->setEnabled(rows);
     B_Exportar->setEnabled(rows);
@@ -424,12 +437,15 @@ void TF_Rastreabilidade::B_LocalizarClick()
     Q_Rastreabilidade.close();
     Grid_Rastreabilidade->clear();
     totals_ = {};
+    origin_.reset();
+    chkBloquearOrigem->setChecked(false); // a tick holds the origin it was given for, never the next one
     showTotals();
     applyState();
     Q_Rastreabilidade.setSql(recallsql::recallQuery(r.source));
     recallsql::bindRecall(Q_Rastreabilidade, r);
     Grid_Rastreabilidade->load(Q_Rastreabilidade);
     searched_ = r;
+    origin_ = recallorigin::resolve(sessionDatabase(), r);
     totals_ = recalltotals::of(*Grid_Rastreabilidade->model());
     showTotals();
     applyState();
@@ -461,16 +477,20 @@ QString TF_Rastreabilidade::documentSuggestion() const
     return QStringLiteral("RECOLHIMENTO ORDEM %1").arg(searched_.tabelaPcp);
 }
 
+// Holding the origin, the record is written even with no box to block: the origin may still give some.
 void TF_Rastreabilidade::B_BloquearTodosClick()
 {
-    if (!Grid_Rastreabilidade->hasRows())
+    const bool holdOrigin = origin_ && chkBloquearOrigem->isChecked();
+    if (!Grid_Rastreabilidade->hasRows() && !holdOrigin)
         return;
-    const QVector<qint64> ids = recalltotals::inStockIds(*Grid_Rastreabilidade->model());
-    if (ids.isEmpty()) {
+    const QVector<qint64> ids =
+        Grid_Rastreabilidade->hasRows() ? recalltotals::inStockIds(*Grid_Rastreabilidade->model()) : QVector<qint64>();
+    if (ids.isEmpty() && !holdOrigin) {
         ui::warning(QStringLiteral("Nenhuma etiqueta da rastreabilidade está em estoque para bloquear."), this);
         return;
     }
-    if (!ui::confirm(QStringLiteral("Confirma o Bloqueio das %1 etiquetas em estoque da rastreabilidade?\r\n"
+    if (!ids.isEmpty() &&
+        !ui::confirm(QStringLiteral("Confirma o Bloqueio das %1 etiquetas em estoque da rastreabilidade?\r\n"
                                     "Etiquetas expedidas, consumidas ou já bloqueadas não serão alteradas.")
                          .arg(countText(ids.size())),
                      this))
@@ -481,6 +501,8 @@ void TF_Rastreabilidade::B_BloquearTodosClick()
     request.target = BlockTarget::Labels;
     request.ids = ids;
     request.numeroDocumento = documentSuggestion();
+    if (holdOrigin)
+        request.origin = origin_;
     if (!TF_BloqueioProducaoDetalhe::run(this, request))
         return;
     blocked_ = true;

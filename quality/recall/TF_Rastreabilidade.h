@@ -1,12 +1,16 @@
 #pragma once
 
+#include <OriginHold.h>
 #include <RecallSql.h>
 #include <RecallTotals.h>
 #include <TF_Single_Form5.h>
 
 #include <Query.h>
 
+#include <optional>
+
 class MaskedDateEdit;
+class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QTableWidget;
@@ -21,7 +25,8 @@ class DataGrid;
 // "Rastreabilidade": every box of the company that carries the meat of one slaughter lot, one
 // reception or one production order, where each box is and where it went, with totals by situation
 // and by client. From here a recall holds every box still in stock under one block record, through
-// the block dialog, and prints the records' hold tags.
+// the block dialog, and prints the records' hold tags. The record may also hold the origin itself,
+// so that the boxes it has yet to give are born blocked.
 class TF_Rastreabilidade : public TF_Single_Form5
 {
     Q_OBJECT
@@ -54,9 +59,12 @@ public:
     const recalltotals::Totals& totals() const { return totals_; }
     // True once a block was written from here: the workbench's lists are stale.
     bool blocked() const { return blocked_; }
+    // The origin of the last search, when it exists; what "chkBloquearOrigem" holds.
+    const std::optional<originhold::Origin>& searchedOrigin() const { return origin_; }
 
     QToolButton* B_Localizar = nullptr;
     QToolButton* B_BloquearTodos = nullptr;
+    QCheckBox* chkBloquearOrigem = nullptr;
     QToolButton* B_EtiquetaBloqueio = nullptr;
     QToolButton* B_ConsultaEtiqueta = nullptr;
     QToolButton* B_Exportar = nullptr;
@@ -89,5 +97,6 @@ private:
     qint64 codigoEmpresa_;
     recallsql::Request searched_;
     recalltotals::Totals totals_;
+    std::optional<originhold::Origin> origin_;
     bool blocked_ = false;
 };

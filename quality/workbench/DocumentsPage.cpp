@@ -41,6 +41,7 @@ QVector<ui::GridColumn> columns()
             column("DATA_BLOQUEIO", "Data", 130),
             column("USUARIO_BLOQUEIO", "Usuário", 110),
             observacao,
+            column("ORIGEM_BLOQUEADA", "Origem Bloqueada", 200),
             gridcolumns::hidden("DATA_DESBLOQUEIO", false)};
 }
 

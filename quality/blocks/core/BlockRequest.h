@@ -1,9 +1,12 @@
 #pragma once
 
 #include "BlockOperation.h"
+#include "OriginHold.h"
 
 #include <QString>
 #include <QVector>
+
+#include <optional>
 
 // A block or release as a window asks the block dialog for it.
 struct BlockRequest
@@ -15,6 +18,8 @@ struct BlockRequest
     QString numeroDocumento; // put into the dialog's document field
     // Asked once the ids are in the IN-list, so No leaves them there; empty asks nothing.
     QString question;
+    // A block that also holds this origin; the dialog writes it with the record.
+    std::optional<originhold::Origin> origin;
 };
 
 // Empties IN-list keys 1 and 9, then writes `ids` under the target's key.

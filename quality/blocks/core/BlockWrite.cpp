@@ -82,8 +82,12 @@ QStringList releaseStatements()
 
 QStringList BlockWrite::statements(const BlockWriteRequest& request)
 {
-    if (request.operation == BlockOperation::Block)
-        return blockStatements();
+    if (request.operation == BlockOperation::Block) {
+        QStringList sql = blockStatements();
+        if (request.origin)
+            sql << originhold::insertStatement();
+        return sql;
+    }
     return request.target == BlockTarget::Records ? releaseStatements() : unblockStatements();
 }
 
@@ -116,11 +120,14 @@ qint64 BlockWrite::run(engine::Database& db, const BlockWriteRequest& request)
             blocksql::bindKnown(q, QStringLiteral("NUMERO_DOCUMENTO"), blocksql::textOrNull(request.numeroDocumento));
             blocksql::bindKnown(q, QStringLiteral("OBSERVACAO_PARECER"),
                                 blocksql::textOrNull(request.observacaoParecer));
+            if (q.hasParam(QStringLiteral("TIPO_ORIGEM")))
+                originhold::bindOrigin(q, *request.origin);
             const qint64 rows = q.execute();
             if (i == 0) {
                 changed = rows;
-                // Labels another workstation blocked meanwhile: no record is left without labels.
-                if (block && changed == 0)
+                // Labels another workstation blocked meanwhile: no record is left without labels,
+                // unless it holds an origin, whose boxes are yet to come.
+                if (block && changed == 0 && !request.origin)
                     return;
             }
         }

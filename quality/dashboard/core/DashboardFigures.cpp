@@ -3,6 +3,7 @@
 #include <Query.h>
 
 #include <QMap>
+#include <QStringList>
 
 #include <algorithm>
 
@@ -108,6 +109,29 @@ QVector<TrendDay> readTrend(engine::Query& q, const QDate& dia)
     }
     q.close();
     return out;
+}
+
+QVector<HeldOrigin> readOrigins(engine::Query& q)
+{
+    QVector<HeldOrigin> out;
+    for (q.open(); !q.eof(); q.next())
+        out.push_back({q.field(QStringLiteral("ORIGEM")).toString(),
+                       q.field(QStringLiteral("ID_BLOQUEIO_LOTE_ENTRADA")).toLongLong(),
+                       q.field(QStringLiteral("DATA_BLOQUEIO")).toDateTime()});
+    q.close();
+    return out;
+}
+
+QString originsText(const QVector<HeldOrigin>& origins, int shown)
+{
+    if (origins.isEmpty())
+        return {};
+    QStringList texts;
+    for (int i = 0; i < origins.size() && i < shown; ++i)
+        texts << origins[i].origem;
+    if (origins.size() > shown)
+        texts << QStringLiteral("…");
+    return QStringLiteral("Origens bloqueadas (%1): %2").arg(origins.size()).arg(texts.join(QStringLiteral(", ")));
 }
 
 Held totalOf(const QVector<Held>& lines)

@@ -4,6 +4,7 @@
 #include "DayRange.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <QVector>
 
@@ -44,6 +45,14 @@ struct TrendDay
     qint64 liberadas = 0;
 };
 
+// An origin held by an open record: boxes it gives are born blocked.
+struct HeldOrigin
+{
+    QString origem;       // "Lote de Abate 25/01/2026-1"
+    qint64 documento = 0; // the holding record
+    QDateTime desde;      // the record's block
+};
+
 struct Picture
 {
     QDate dia;
@@ -52,6 +61,7 @@ struct Picture
     std::array<Band, dashboardsql::kBands> bands;
     QVector<TrendDay> trend; // every day of the trend, oldest first, days without a row at zero
     Held total;
+    QVector<HeldOrigin> origins; // oldest first
 };
 
 // Sums the rows of the opened held() statement into the picture's reasons, sectors, bands and total.
@@ -59,6 +69,10 @@ void readHeld(engine::Query& query, Picture& picture);
 // Every day of the trend from the opened trend() statement.
 QVector<TrendDay> readTrend(engine::Query& query, const QDate& dia);
 Held totalOf(const QVector<Held>& lines);
+// Every hold from the opened heldOrigins() statement.
+QVector<HeldOrigin> readOrigins(engine::Query& query);
+// "Origens bloqueadas (n): " and the first `shown` texts, the rest as "…"; empty when none.
+QString originsText(const QVector<HeldOrigin>& origins, int shown);
 
 // At most `keep` lines: the first keep - 1 as they are and the rest summed under "Outros (n)"
 // (code 0), so a chart keeps readable bars on a plant of many reasons.

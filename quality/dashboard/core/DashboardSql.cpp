@@ -1,5 +1,6 @@
 #include "DashboardSql.h"
 
+#include <OriginHold.h>
 #include <Query.h>
 
 namespace dashboardsql {
@@ -69,6 +70,20 @@ const QString& trend()
         "   AND B.CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
         " GROUP BY DIA\n"
         " ORDER BY DIA");
+    return sql;
+}
+
+const QString& heldOrigins()
+{
+    static const QString sql =
+        QStringLiteral(
+            "SELECT %1 AS ORIGEM, B.ID_BLOQUEIO_LOTE_ENTRADA, B.DATA_BLOQUEIO\n"
+            "  FROM %2\n"
+            "  JOIN QUARN_PCP.BLOQUEIO_LOTE_ENTRADA B ON B.ID_BLOQUEIO_LOTE_ENTRADA = O.ID_BLOQUEIO_LOTE_ENTRADA\n"
+            " WHERE B.CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
+            "   AND B.DATA_DESBLOQUEIO IS NULL\n"
+            " ORDER BY B.DATA_BLOQUEIO, O.ID_BLOQUEIO_ORIGEM")
+            .arg(originhold::text(), originhold::holdsFrom());
     return sql;
 }
 

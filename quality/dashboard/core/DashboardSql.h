@@ -34,6 +34,10 @@ const QString& held();
 // DIA ("YYYY-MM-DD"), BLOQUEADAS, LIBERADAS.
 const QString& trend();
 
+// The origins held in force: a row per hold of an open record of the company, with ORIGEM (its
+// text), ID_BLOQUEIO_LOTE_ENTRADA and DATA_BLOQUEIO, oldest first.
+const QString& heldOrigins();
+
 // Binds the request's values the statement takes.
 void bind(engine::Query& query, const Request& request);
 

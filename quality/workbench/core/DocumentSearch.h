@@ -9,7 +9,8 @@ class Query;
 }
 
 // The list of open block records of the documents page: one row per record of the company,
-// with the count and weight of its labels that are not cancelled.
+// with the count and weight of its labels that are not cancelled and the origins it holds
+// (ORIGEM_BLOQUEADA, joined by ", ").
 namespace documentsearch {
 
 // How the record's document number is matched against the typed text.

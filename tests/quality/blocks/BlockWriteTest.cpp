@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QThread>
 
+#include <optional>
 #include <thread>
 
 namespace {
@@ -302,6 +303,103 @@ TEST_P(BlockWriteTest, twoSessionsReleasingOneRecordReleaseEachLabelOnce)
     EXPECT_EQ(f.scalar("SELECT PARECER_DESBLOQUEIO FROM QUARN_PCP.BLOQUEIO_LOTE_ENTRADA").toString(),
               "Liberado pela estação A");
     EXPECT_EQ(f.invariantBreaks(), QStringList());
+}
+
+// A block that holds an origin writes, with its record, one hold of that origin for the record's
+// company; a block without one writes no hold; with nothing left to block the record still holds it.
+TEST_P(BlockWriteTest, aBlockHoldingAnOriginWritesOneHoldWithItsRecord)
+{
+    BlockFixture f(GetParam());
+    if (!f.available())
+        return;
+    using originhold::Kind;
+    struct Case
+    {
+        const char* what;
+        std::optional<Kind> kind;
+        bool withLabels;
+        const char* column; // where the key goes
+    };
+    const Case cases[] = {
+        {"slaughter lot", Kind::SlaughterLot, true, "ID_LOTE_ABATE"},
+        {"reception", Kind::Reception, true, "ID_RECEPCAO_PRODUTO"},
+        {"production order with nothing to block", Kind::ProductionOrder, false, "ID_TABELA_PCP"},
+        {"no origin", std::nullopt, true, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QList<qint64> labels = c.withLabels ? QList<qint64>{f.addLabel(), f.addLabel()} : QList<qint64>{};
+        BlockWriteRequest request = blockRequest();
+        if (c.kind)
+            request.origin = f.addOrigin(*c.kind);
+        const qint64 holdsBefore = f.count("SELECT COUNT(*) FROM QUARN_PCP.BLOQUEIO_ORIGEM");
+        f.fillKey(1, labels);
+        EXPECT_EQ(BlockWrite::run(f.db(), request), labels.size());
+        const qint64 record = f.count("SELECT MAX(ID_BLOQUEIO_LOTE_ENTRADA) FROM QUARN_PCP.BLOQUEIO_LOTE_ENTRADA");
+        EXPECT_EQ(
+            f.count("SELECT COUNT(*) FROM QUARN_PCP.HIST_BLOQUEIO_LOTE_ENTRADA WHERE ID_BLOQUEIO_LOTE_ENTRADA = :R",
+                    {{"R", record}}),
+            labels.size());
+        if (!c.kind) {
+            EXPECT_EQ(f.count("SELECT COUNT(*) FROM QUARN_PCP.BLOQUEIO_ORIGEM"), holdsBefore);
+            continue;
+        }
+        engine::Query hold(f.db());
+        hold.setSql("SELECT * FROM QUARN_PCP.BLOQUEIO_ORIGEM WHERE ID_BLOQUEIO_LOTE_ENTRADA = :R");
+        hold.setParam("R", record);
+        hold.open();
+        ASSERT_FALSE(hold.eof());
+        EXPECT_EQ(hold.field("TIPO_ORIGEM").toString(), originhold::kindLetter(*c.kind));
+        EXPECT_EQ(hold.field("CODIGO_EMPRESA").toInt(), BlockFixture::company);
+        for (const char* column : {"ID_LOTE_ABATE", "ID_RECEPCAO_PRODUTO", "ID_TABELA_PCP"}) {
+            if (qstrcmp(column, c.column) == 0)
+                EXPECT_EQ(hold.field(column).toLongLong(), request.origin->key) << column;
+            else
+                EXPECT_TRUE(hold.field(column).isNull()) << column;
+        }
+        hold.next();
+        EXPECT_TRUE(hold.eof()) << "one hold";
+        EXPECT_EQ(f.count("SELECT COUNT(*) FROM QUARN_PCP.BLOQUEIO_ORIGEM"), holdsBefore + 1);
+        EXPECT_TRUE(f.scalar("SELECT DATA_DESBLOQUEIO FROM QUARN_PCP.BLOQUEIO_LOTE_ENTRADA"
+                             " WHERE ID_BLOQUEIO_LOTE_ENTRADA = :R",
+                             {{"R", record}})
+                        .isNull());
+    }
+    EXPECT_EQ(f.invariantBreaks(), QStringList());
+}
+
+// The hold is part of the block's one transaction: a history row or the hold itself refused leaves
+// no record, no hold, no history and every flag as it was.
+TEST_P(BlockWriteTest, aRefusedBlockHoldingAnOriginLeavesNeitherRecordNorHold)
+{
+    BlockFixture f(GetParam());
+    if (!f.available())
+        return;
+    const qint64 a = f.addLabel(), b = f.addLabel(), refused = f.addLabel();
+    const originhold::Origin lot = f.addOrigin(originhold::Kind::SlaughterLot);
+    f.failHistoryInsertOf({refused});
+    struct Case
+    {
+        const char* what;
+        QList<qint64> labels;
+        originhold::Origin origin;
+    };
+    const Case cases[] = {
+        {"a label's history refused", {a, refused}, lot},
+        {"an origin that does not exist", {a, b}, {originhold::Kind::Reception, 999}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        f.fillKey(1, c.labels);
+        const QStringList before = f.snapshot();
+        BlockWriteRequest request = blockRequest();
+        request.origin = c.origin;
+        EXPECT_THROW(BlockWrite::run(f.db(), request), engine::DbError);
+        EXPECT_EQ(f.snapshot(), before);
+        EXPECT_EQ(f.count("SELECT COUNT(*) FROM QUARN_PCP.BLOQUEIO_ORIGEM"), 0);
+        EXPECT_EQ(f.count("SELECT COUNT(*) FROM QUARN_PCP.BLOQUEIO_LOTE_ENTRADA"), 0);
+        EXPECT_FALSE(f.db().inTransaction());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, BlockWriteTest, testing::ValuesIn(kBackends));

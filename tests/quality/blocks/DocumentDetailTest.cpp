@@ -11,12 +11,15 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <QDateTime>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTableView>
+#include <QTest>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -547,6 +550,86 @@ TEST_P(DocumentDetailTest, labelListShowsTheRecordsLabels)
     EXPECT_EQ(g->model()->summaryText(g->model()->columnOf("QUANTIDADE_ETIQUETA")), "4");
     EXPECT_TRUE(g->footer()->isVisible());
     d.close();
+}
+
+// The detail names the origins its record holds, each kind in its own words, several joined; the
+// label is hidden when the record holds none. Released from the detail, the record reads as released.
+TEST_P(DocumentDetailTest, theDetailNamesTheOriginsItsRecordHoldsAndTheirRelease)
+{
+    BlockFixture f(GetParam());
+    if (!f.available())
+        return;
+    using originhold::Kind;
+    const originhold::Origin lot = f.addOrigin(Kind::SlaughterLot), reception = f.addOrigin(Kind::Reception),
+                             order = f.addOrigin(Kind::ProductionOrder);
+    auto blockHolding = [&](std::optional<originhold::Origin> origin) {
+        f.fillKey(1, {f.addLabel()});
+        BlockWriteRequest r = BlockFixture::unblockRequest(BlockTarget::Labels, QStringLiteral("Recolhimento"));
+        r.operation = BlockOperation::Block;
+        r.idMotivoBloqueio = BlockFixture::blockReasonId;
+        r.numeroDocumento = QStringLiteral("RECOLHIMENTO");
+        r.origin = origin;
+        BlockWrite::run(f.db(), r);
+        return f.count("SELECT MAX(ID_BLOQUEIO_LOTE_ENTRADA) FROM QUARN_PCP.BLOQUEIO_LOTE_ENTRADA");
+    };
+    const qint64 both = blockHolding(lot);
+    f.exec("INSERT INTO QUARN_PCP.BLOQUEIO_ORIGEM (ID_BLOQUEIO_ORIGEM, ID_BLOQUEIO_LOTE_ENTRADA, TIPO_ORIGEM,"
+           " ID_TABELA_PCP, CODIGO_EMPRESA) VALUES (900, :R, 'O', 300, 1)",
+           {{"R", both}});
+    struct Case
+    {
+        const char* what;
+        qint64 record;
+        QString shown; // empty: hidden
+    };
+    const Case cases[] = {
+        {"slaughter lot", blockHolding(lot), "Origem bloqueada: Lote de Abate 25/01/2026-1"},
+        {"reception", blockHolding(reception), "Origem bloqueada: Recepção 77"},
+        {"production order", blockHolding(order), "Origem bloqueada: Ordem de Produção 300"},
+        {"two holds", both, "Origem bloqueada: Lote de Abate 25/01/2026-1, Ordem de Produção 300"},
+        {"no hold", blockHolding(std::nullopt), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Dialog d;
+        open(d, c.record);
+        EXPECT_EQ(d.lblOrigemBloqueada->text(), c.shown);
+        EXPECT_EQ(d.lblOrigemBloqueada->isVisibleTo(&d), !c.shown.isEmpty());
+    }
+
+    // Released as a user releases it: codes and parecer typed, "Desbloquear" clicked.
+    const qint64 record = cases[0].record;
+    QWidget owner;
+    MessageLog log;
+    QString beforeRelease;
+    whenModalShown([&](QWidget* modal) {
+        auto* d = qobject_cast<Dialog*>(modal);
+        ASSERT_NE(d, nullptr);
+        beforeRelease = d->lblOrigemBloqueada->text();
+        const std::pair<QWidget*, QString> typed[] = {{d->Edt_SetorResponsavel, QStringLiteral("10")},
+                                                      {d->Edt_MotivoBloqueio, QStringLiteral("30")},
+                                                      {d->DBMemo2, QStringLiteral("Lote analisado e liberado")}};
+        for (const auto& [field, text] : typed) {
+            field->setFocus();
+            QTest::keyClicks(field, text);
+        }
+        QTest::mouseClick(d->B_Desbloqueio, Qt::LeftButton);
+    });
+    EXPECT_EQ(Dialog::openForRecord(&owner, record), QDialog::Accepted);
+    EXPECT_EQ(log.texts, QStringList());
+    EXPECT_EQ(beforeRelease, "Origem bloqueada: Lote de Abate 25/01/2026-1");
+    EXPECT_FALSE(f.scalar("SELECT DATA_DESBLOQUEIO FROM QUARN_PCP.BLOQUEIO_LOTE_ENTRADA"
+                          " WHERE ID_BLOQUEIO_LOTE_ENTRADA = :R",
+                          {{"R", record}})
+                     .isNull());
+    EXPECT_EQ(
+        f.count("SELECT COUNT(*) FROM QUARN_PCP.BLOQUEIO_ORIGEM WHERE ID_BLOQUEIO_LOTE_ENTRADA = :R", {{"R", record}}),
+        1)
+        << "the hold ends with its record, its row stays";
+    Dialog released;
+    open(released, record);
+    EXPECT_EQ(released.lblOrigemBloqueada->text(), "Origem liberada: Lote de Abate 25/01/2026-1");
+    EXPECT_TRUE(released.lblOrigemBloqueada->isVisibleTo(&released));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, DocumentDetailTest, testing::ValuesIn(kBackends));

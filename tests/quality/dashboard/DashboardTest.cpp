@@ -640,4 +640,83 @@ TEST_P(PanelEdgesTest, bandsAndTrendDaysEndExactlyAtTheirEdges)
 
 INSTANTIATE_TEST_SUITE_P(Backends, PanelEdgesTest, testing::ValuesIn(kBackends));
 
+// The origins held in force: those of the company's open records, oldest record first, named in
+// their own words above the charts and listed one by one with their record on "Números"; a hold
+// whose record was released, or another company's, is not in force.
+TEST_P(PanelEdgesTest, thePictureNamesTheOriginsHeldInForce)
+{
+    LabelPlant plant(GetParam());
+    if (!plant.available())
+        return;
+    using originhold::Kind;
+    const qint64 lot = plant.slaughterLot(QDate(2026, 1, 25), 1);
+    plant.reception(77);
+    auto record = [&](const QDateTime& at, bool released, qint64 empresa) {
+        LabelPlant::Block b;
+        b.labels << plant.label();
+        b.at = at;
+        b.released = released;
+        b.empresa = empresa;
+        return plant.block(b);
+    };
+    const qint64 older = record(QDateTime(QDate(2026, 3, 1), QTime(8, 0)), false, 1);
+    const qint64 newer = record(QDateTime(QDate(2026, 3, 2), QTime(8, 0)), false, 1);
+    const qint64 released = record(QDateTime(QDate(2026, 2, 1), QTime(8, 0)), true, 1);
+    const qint64 other = record(QDateTime(QDate(2026, 2, 1), QTime(8, 0)), false, 2);
+    plant.hold(newer, {Kind::Reception, 77});
+    plant.hold(newer, {Kind::ProductionOrder, 300});
+    plant.hold(older, {Kind::SlaughterLot, lot});
+    plant.hold(released, {Kind::ProductionOrder, 300});
+    plant.hold(other, {Kind::ProductionOrder, 300});
+
+    ui::setMessageHook([](ui::MessageKind, const QString&) { return QMessageBox::Ok; });
+    TF_Painel painel(1, QStringLiteral("1"), 0);
+    painel.show();
+    QTest::mouseClick(painel.B_Localizar, Qt::LeftButton);
+    ui::setMessageHook({});
+    EXPECT_EQ(painel.Lbl_OrigensBloqueadas->text(),
+              "Origens bloqueadas (3): Lote de Abate 25/01/2026-1, Recepção 77, Ordem de Produção 300");
+    EXPECT_TRUE(painel.Lbl_OrigensBloqueadas->isVisible());
+
+    QStringList listed;
+    const ui::GridModel& m = *painel.Grid_Numeros->model();
+    for (int r = 0; r < m.listRowCount(); ++r)
+        if (m.value(r, QStringLiteral("QUADRO")).toString() == QLatin1String("Origem Bloqueada"))
+            listed << QStringLiteral("%1 %2 %3")
+                          .arg(m.value(r, QStringLiteral("CODIGO")).toString(),
+                               m.value(r, QStringLiteral("DESCRICAO")).toString(),
+                               m.value(r, QStringLiteral("DATA")).toDate().toString("dd/MM"));
+    EXPECT_EQ(listed, (QStringList{QStringLiteral("%1 Lote de Abate 25/01/2026-1 01/03").arg(older),
+                                   QStringLiteral("%1 Recepção 77 02/03").arg(newer),
+                                   QStringLiteral("%1 Ordem de Produção 300 02/03").arg(newer)}));
+
+    // Once released, nothing is held and the line goes.
+    for (qint64 r : {older, newer})
+        plant.exec("UPDATE QUARN_PCP.BLOQUEIO_LOTE_ENTRADA SET DATA_DESBLOQUEIO = SYSDATE"
+                   " WHERE ID_BLOQUEIO_LOTE_ENTRADA = :R",
+                   {{"R", r}});
+    QTest::mouseClick(painel.B_Localizar, Qt::LeftButton);
+    EXPECT_FALSE(painel.Lbl_OrigensBloqueadas->isVisible());
+    EXPECT_TRUE(painel.picture().origins.isEmpty());
+}
+
+// The line above the charts names the first holds and marks the rest, with their count.
+TEST(PanelOriginsText, namesTheFirstHoldsAndCountsThemAll)
+{
+    auto held = [](int n) {
+        QVector<dashboard::HeldOrigin> out;
+        for (int i = 1; i <= n; ++i)
+            out.push_back({QStringLiteral("Recepção %1").arg(i), i, {}});
+        return out;
+    };
+    const std::pair<int, const char*> cases[] = {
+        {0, ""},
+        {1, "Origens bloqueadas (1): Recepção 1"},
+        {2, "Origens bloqueadas (2): Recepção 1, Recepção 2"},
+        {3, "Origens bloqueadas (3): Recepção 1, Recepção 2, …"},
+    };
+    for (const auto& [n, text] : cases)
+        EXPECT_EQ(dashboard::originsText(held(n), 2), QString::fromUtf8(text)) << n;
+}
+
 } // namespace

@@ -23,13 +23,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QRadioButton>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 
 #include <map>
@@ -489,6 +492,8 @@ TEST_P(RecallWindowTest, blockAllHoldsTheBoxesInStockUnderOneRecordAndPrintsItsT
                   .toInt(),
               1);
     const qint64 record = lastRecord + 1;
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM QUARN_PCP.BLOQUEIO_ORIGEM")).toInt(), 0)
+        << "without the tick the origin is not held";
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM QUARN_PCP.HIST_BLOQUEIO_LOTE_ENTRADA"
                                     " WHERE ID_BLOQUEIO_LOTE_ENTRADA = %1 AND BLOQUEADO = 1")
                          .arg(record))
@@ -536,6 +541,182 @@ TEST_P(RecallWindowTest, blockAllHoldsTheBoxesInStockUnderOneRecordAndPrintsItsT
             holding.insert(id);
     EXPECT_EQ(printed.count(QStringLiteral("Bloqueio Nº ")), holding.size());
     EXPECT_TRUE(printed.contains(QStringLiteral("Bloqueio Nº %1").arg(record))) << printed.toStdString();
+}
+
+// The origin typed as a user types it: its kind clicked, its fields filled by keys, "Localizar" clicked.
+void searchTyped(TF_Rastreabilidade& f, originhold::Kind kind, const QStringList& keys)
+{
+    const int index = kind == originhold::Kind::SlaughterLot ? 0 : kind == originhold::Kind::Reception ? 1 : 2;
+    QTest::mouseClick(f.RG_Origem->findChild<QRadioButton*>(QStringLiteral("RG_Origem%1").arg(index)), Qt::LeftButton);
+    QList<QLineEdit*> fields;
+    if (kind == originhold::Kind::SlaughterLot)
+        fields = {f.Edt_DataAbate, f.Edt_Sequencia};
+    else
+        fields = {kind == originhold::Kind::Reception ? f.Edt_Recepcao : f.Edt_OrdemProducao};
+    for (int i = 0; i < fields.size(); ++i) {
+        fields[i]->setFocus();
+        QTest::keyClick(fields[i], Qt::Key_Home);
+        QTest::keyClick(fields[i], Qt::Key_End, Qt::ShiftModifier);
+        QTest::keyClick(fields[i], Qt::Key_Delete);
+        QTest::keyClick(fields[i], Qt::Key_Home);
+        QTest::keyClicks(fields[i], keys.value(i));
+    }
+    QTest::mouseClick(f.B_Localizar, Qt::LeftButton);
+}
+
+// The block dialog answered by keys: sector, reason, observation typed, "Bloquear" clicked.
+void blockTyped(QWidget* modal, const QString& sector, const QString& reason)
+{
+    auto* d = qobject_cast<TF_BloqueioProducaoDetalhe*>(modal);
+    ASSERT_NE(d, nullptr);
+    const std::pair<QWidget*, QString> typed[] = {{d->edtSetorResponsavel, sector},
+                                                  {d->edtMotivoBloqueio, reason},
+                                                  {d->Memo_Observacao, QStringLiteral("Recolhimento da origem")}};
+    for (const auto& [field, text] : typed) {
+        field->setFocus();
+        QTest::keyClicks(field, text);
+        QTest::keyClick(field, Qt::Key_Tab);
+    }
+    QTest::mouseClick(d->B_Bloquear, Qt::LeftButton);
+}
+
+// Ticked, "Bloquear Todos" writes with its record one hold of the searched origin (its kind, its id,
+// the company) beside the boxes in stock; the list is searched again and the tick is gone.
+TEST_P(RecallWindowTest, holdingTheOriginWritesItsHoldWithTheBlockOfTheBoxesInStock)
+{
+    using originhold::Kind;
+    struct Case
+    {
+        Kind kind;
+        const char* candidates; // key, then the fields' keys
+    };
+    const Case cases[] = {
+        {Kind::SlaughterLot, "SELECT LA.ID_LOTE_ABATE, TO_CHAR(LA.DATA, 'DDMMYYYY'), LA.SEQUENCIA"
+                             "  FROM QUARN_PEC.LOTE_ABATE LA JOIN QUARN_PEC.ORDEM_COMPRA_GADO OC"
+                             "    ON OC.ID_ORDEM_COMPRA_GADO = LA.ID_ORDEM_COMPRA_GADO"
+                             " WHERE OC.CODIGO_EMPRESA = 1 ORDER BY LA.DATA DESC, LA.SEQUENCIA"},
+        {Kind::Reception, "SELECT ID_RECEPCAO_PRODUTO, ID_RECEPCAO_PRODUTO FROM QUARN_VEN.RECEPCAO_PRODUTO"
+                          " WHERE CODIGO_EMPRESA = 1 ORDER BY DATA_RECEPCAO DESC, ID_RECEPCAO_PRODUTO"},
+        {Kind::ProductionOrder, "SELECT ID_TABELA_PCP, ID_TABELA_PCP FROM QUARN_PCP.TABELA_PCP"
+                                " WHERE CODIGO_EMPRESA = 1 ORDER BY DATA_PROGRAMACAO DESC, ID_TABELA_PCP"},
+    };
+    const QString sector = scalar(QStringLiteral("SELECT MIN(CODIGO_SETOR) FROM QUARN_PCP.SETOR_INDUSTRIA"
+                                                 " WHERE ATIVO = 1"))
+                               .toString();
+    const QString reason = scalar(QStringLiteral("SELECT MIN(CODIGO_MOTIVO_BLOQUEIO) FROM QUARN_PCP.MOTIVO_BLOQUEIO"
+                                                 " WHERE ATIVO = 1 AND TIPO = 'B'"))
+                               .toString();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(originhold::kindLetter(c.kind).toStdString());
+        qint64 key = 0;
+        for (const QString& row : rowsOf(db(), c.candidates).mid(0, 40)) {
+            const QStringList f = row.split(u'|');
+            searchTyped(*form, c.kind, f.mid(1));
+            if (form->totals().inStock.etiquetas > 0) {
+                key = f[0].toLongLong();
+                break;
+            }
+        }
+        ASSERT_GT(key, 0) << "no origin of this kind with boxes in stock";
+        ASSERT_TRUE(form->searchedOrigin().has_value());
+        EXPECT_EQ(*form->searchedOrigin(), (originhold::Origin{c.kind, key}));
+        ASSERT_TRUE(form->chkBloquearOrigem->isEnabled());
+        EXPECT_FALSE(form->chkBloquearOrigem->isChecked());
+        QTest::mouseClick(form->chkBloquearOrigem, Qt::LeftButton);
+        ASSERT_TRUE(form->chkBloquearOrigem->isChecked());
+
+        const qint64 inStock = form->totals().inStock.etiquetas;
+        const qint64 lastRecord =
+            scalar(QStringLiteral(
+                       "SELECT COALESCE(MAX(ID_BLOQUEIO_LOTE_ENTRADA), 0) FROM QUARN_PCP.BLOQUEIO_LOTE_ENTRADA"))
+                .toLongLong();
+        whenModalShown([&](QWidget* modal) { blockTyped(modal, sector, reason); });
+        messages.clear();
+        QTest::mouseClick(form->B_BloquearTodos, Qt::LeftButton);
+        ASSERT_EQ(messages.size(), 1) << messages.join(QStringLiteral(" | ")).toStdString();
+        EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Confirma o Bloqueio das %1 etiquetas").arg(inStock)));
+
+        const QStringList holds = rowsOf(
+            db(), QStringLiteral("SELECT O.ID_BLOQUEIO_LOTE_ENTRADA, O.TIPO_ORIGEM, COALESCE(O.ID_LOTE_ABATE, 0),"
+                                 " COALESCE(O.ID_RECEPCAO_PRODUTO, 0), COALESCE(O.ID_TABELA_PCP, 0), O.CODIGO_EMPRESA"
+                                 "  FROM QUARN_PCP.BLOQUEIO_ORIGEM O WHERE O.ID_BLOQUEIO_LOTE_ENTRADA > %1")
+                      .arg(lastRecord)
+                      .toLatin1()
+                      .constData());
+        const qint64 record = lastRecord + 1;
+        const QString keys = c.kind == Kind::SlaughterLot ? QStringLiteral("%1|0|0").arg(key)
+                             : c.kind == Kind::Reception  ? QStringLiteral("0|%1|0").arg(key)
+                                                          : QStringLiteral("0|0|%1").arg(key);
+        EXPECT_EQ(holds,
+                  QStringList{QStringLiteral("%1|%2|%3|1").arg(record).arg(originhold::kindLetter(c.kind), keys)});
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM QUARN_PCP.HIST_BLOQUEIO_LOTE_ENTRADA"
+                                        " WHERE ID_BLOQUEIO_LOTE_ENTRADA = %1")
+                             .arg(record))
+                      .toLongLong(),
+                  inStock);
+        EXPECT_FALSE(form->chkBloquearOrigem->isChecked()) << "searched again: the tick is gone";
+        EXPECT_EQ(form->totals().inStock.etiquetas, 0);
+    }
+    EXPECT_TRUE(plantdb::PlantCheck::violations(db().connection()).isEmpty());
+}
+
+// An origin with no box yet can be held: the box ticked opens the block dialog without a question,
+// whose record holds the origin alone. An origin that does not exist cannot be ticked.
+TEST_P(RecallWindowTest, anOriginWithNoBoxYetCanBeHeldAlone)
+{
+    const qint64 order = scalar(QStringLiteral("SELECT MAX(ID_TABELA_PCP) + 1 FROM QUARN_PCP.TABELA_PCP")).toLongLong();
+    engine::Query add(db());
+    add.setSql(QStringLiteral("INSERT INTO QUARN_PCP.TABELA_PCP (ID_TABELA_PCP, DESCRICAO, DATA_PROGRAMACAO,"
+                              " CODIGO_EMPRESA) VALUES (:ID, 'Desossa de amanhã', SYSDATE, 1)"));
+    add.setParam(QStringLiteral("ID"), order);
+    add.execute();
+
+    searchTyped(*form, originhold::Kind::ProductionOrder, {QString::number(order + 1)});
+    EXPECT_EQ(messages, QStringList{"Nenhuma etiqueta encontrada para a origem informada!"});
+    EXPECT_FALSE(form->chkBloquearOrigem->isEnabled()) << "no such order";
+    EXPECT_FALSE(form->B_BloquearTodos->isEnabled());
+
+    messages.clear();
+    searchTyped(*form, originhold::Kind::ProductionOrder, {QString::number(order)});
+    EXPECT_EQ(messages, QStringList{"Nenhuma etiqueta encontrada para a origem informada!"});
+    ASSERT_TRUE(form->chkBloquearOrigem->isEnabled());
+    EXPECT_FALSE(form->B_BloquearTodos->isEnabled()) << "nothing to block without the tick";
+    QTest::mouseClick(form->chkBloquearOrigem, Qt::LeftButton);
+    ASSERT_TRUE(form->B_BloquearTodos->isEnabled());
+
+    const QString sector = scalar(QStringLiteral("SELECT MIN(CODIGO_SETOR) FROM QUARN_PCP.SETOR_INDUSTRIA"
+                                                 " WHERE ATIVO = 1"))
+                               .toString();
+    const QString reason = scalar(QStringLiteral("SELECT MIN(CODIGO_MOTIVO_BLOQUEIO) FROM QUARN_PCP.MOTIVO_BLOQUEIO"
+                                                 " WHERE ATIVO = 1 AND TIPO = 'B'"))
+                               .toString();
+    QString suggested;
+    whenModalShown([&](QWidget* modal) {
+        suggested = qobject_cast<TF_BloqueioProducaoDetalhe*>(modal)->Edt_NumeroDocumento->text();
+        blockTyped(modal, sector, reason);
+    });
+    messages.clear();
+    QTest::mouseClick(form->B_BloquearTodos, Qt::LeftButton);
+    EXPECT_EQ(suggested, QStringLiteral("RECOLHIMENTO ORDEM %1").arg(order));
+    EXPECT_EQ(messages, QStringList{"Nenhuma etiqueta encontrada para a origem informada!"})
+        << "no question; only the search again";
+    const QStringList held =
+        rowsOf(db(), QStringLiteral("SELECT B.ID_BLOQUEIO_LOTE_ENTRADA, B.DATA_DESBLOQUEIO,"
+                                    " (SELECT COUNT(*) FROM QUARN_PCP.HIST_BLOQUEIO_LOTE_ENTRADA H"
+                                    "   WHERE H.ID_BLOQUEIO_LOTE_ENTRADA = B.ID_BLOQUEIO_LOTE_ENTRADA)"
+                                    "  FROM QUARN_PCP.BLOQUEIO_ORIGEM O"
+                                    "  JOIN QUARN_PCP.BLOQUEIO_LOTE_ENTRADA B"
+                                    "    ON B.ID_BLOQUEIO_LOTE_ENTRADA = O.ID_BLOQUEIO_LOTE_ENTRADA"
+                                    " WHERE O.TIPO_ORIGEM = 'O' AND O.ID_TABELA_PCP = %1"
+                                    "   AND O.CODIGO_EMPRESA = 1")
+                         .arg(order)
+                         .toLatin1()
+                         .constData());
+    ASSERT_EQ(held.size(), 1);
+    EXPECT_TRUE(held[0].endsWith(QStringLiteral("||0"))) << held[0].toStdString() << ": open, no label";
+    EXPECT_TRUE(form->blocked());
+    EXPECT_FALSE(form->chkBloquearOrigem->isChecked());
+    EXPECT_FALSE(form->B_BloquearTodos->isEnabled());
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, RecallWindowTest, testing::ValuesIn(kBackends));

@@ -76,6 +76,26 @@ qint64 BlockFixture::addLabel(bool shipped)
     return id;
 }
 
+originhold::Origin BlockFixture::addOrigin(originhold::Kind kind)
+{
+    switch (kind) {
+    case originhold::Kind::SlaughterLot:
+        exec("INSERT INTO QUARN_PEC.ORDEM_COMPRA_GADO (ID_ORDEM_COMPRA_GADO, CODIGO_EMPRESA) VALUES (5, 1)");
+        exec("INSERT INTO QUARN_PEC.LOTE_ABATE (ID_LOTE_ABATE, DATA, SEQUENCIA, ID_ORDEM_COMPRA_GADO)"
+             " VALUES (41, '2026-01-25 00:00:00', 1, 5)");
+        return {kind, 41};
+    case originhold::Kind::Reception:
+        exec("INSERT INTO QUARN_VEN.RECEPCAO_PRODUTO (ID_RECEPCAO_PRODUTO, DATA_RECEPCAO, CODIGO_EMPRESA)"
+             " VALUES (77, '2026-01-26 00:00:00', 1)");
+        return {kind, 77};
+    case originhold::Kind::ProductionOrder:
+        break;
+    }
+    exec("INSERT INTO QUARN_PCP.TABELA_PCP (ID_TABELA_PCP, DESCRICAO, DATA_PROGRAMACAO, CODIGO_EMPRESA)"
+         " VALUES (300, 'Desossa dianteiro', '2026-01-27 00:00:00', 1)");
+    return {kind, 300};
+}
+
 void BlockFixture::fillKey(int key, const QList<qint64>& ids)
 {
     exec(QStringLiteral("DELETE FROM QUARN.CLAUSULA_IN WHERE CHAVE = :K"), {{"K", key}});

@@ -5,6 +5,7 @@
 #include <BlockRequest.h>
 #include <BlockWrite.h>
 #include <Messages.h>
+#include <OriginHold.h>
 
 #include <QString>
 #include <QStringList>
@@ -40,6 +41,9 @@ public:
 
     // A new label: "Produzida", or "Expedida" when shipped.
     qint64 addLabel(bool shipped = false);
+    // The origin of a kind, made once per fixture: slaughter lot 25/01/2026-1 of the company (id 41),
+    // reception 77, production order 300.
+    originhold::Origin addOrigin(originhold::Kind kind);
     // Puts ids under an IN-list key (emptied first).
     void fillKey(int key, const QList<qint64>& ids);
     // Blocks the labels under a new record, as the block dialog writes it; returns the record's id.

@@ -3,6 +3,7 @@
 #include <DataGrid.h>
 #include <EventGuard.h>
 #include <Messages.h>
+#include <Query.h>
 #include <TNumEdit.h>
 
 #include <QAbstractButton>
@@ -200,6 +201,27 @@ qint64 LabelPlant::returned(qint64 labelId)
     exec("UPDATE QUARN_PCP.LOTE_ENTRADA SET ID_ITEM_LOTE_DEVOLUCAO = :I WHERE ID_LOTE_ENTRADA = :L",
          {{"I", item}, {"L", labelId}});
     return bo;
+}
+
+qint64 LabelPlant::slaughterLot(const QDate& dia, int sequencia)
+{
+    const qint64 order = next(), lot = next();
+    exec("INSERT INTO QUARN_PEC.ORDEM_COMPRA_GADO (ID_ORDEM_COMPRA_GADO, CODIGO_EMPRESA) VALUES (:ID, 1)",
+         {{"ID", order}});
+    exec("INSERT INTO QUARN_PEC.LOTE_ABATE (ID_LOTE_ABATE, DATA, SEQUENCIA, ID_ORDEM_COMPRA_GADO) VALUES (:ID, :D, :S, "
+         ":O)",
+         {{"ID", lot}, {"D", QDateTime(dia, QTime(0, 0))}, {"S", sequencia}, {"O", order}});
+    return lot;
+}
+
+void LabelPlant::hold(qint64 record, const originhold::Origin& origin)
+{
+    engine::Query q(*db_);
+    q.setSql(originhold::insertStatement());
+    q.setParam(QStringLiteral("ID_BLOQUEIO_LOTE_ENTRADA"), record);
+    q.setParam(QStringLiteral("CODIGO_EMPRESA"), 1);
+    originhold::bindOrigin(q, origin);
+    q.execute();
 }
 
 qint64 LabelPlant::reception(qint64 id)

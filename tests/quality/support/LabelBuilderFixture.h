@@ -1,5 +1,6 @@
 #pragma once
 
+#include <OriginHold.h>
 #include <PlantScratch.h>
 
 #include <RadioGroup.h>
@@ -75,6 +76,10 @@ public:
     // A reception of company 1 and one traced item of it; returns the traced item id.
     qint64 reception(qint64 id);
     qint64 tracedItem(qint64 reception, const QString& documento, const QString& lote, const QString& sif);
+    // A slaughter lot of company 1 on `dia`, sequence `sequencia`; returns its id.
+    qint64 slaughterLot(const QDate& dia, int sequencia);
+    // The record holds the origin, for company 1, as the block dialog writes it.
+    void hold(qint64 record, const originhold::Origin& origin);
     // The company's return-blocking switch.
     void setReturnSwitch(const QVariant& value);
 

@@ -19,9 +19,11 @@
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QProcess>
+#include <QTabBar>
 #include <QTableView>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 
 #include <functional>
@@ -714,6 +716,54 @@ TEST_P(DocumentsPageTest, releasingTwoTickedRecordsThroughTheToolbar)
                         {{"R", rec}}),
                   blocked ? 0 : labels);
     }
+}
+
+// The list names each record's held origins in its last column: every kind in its own words,
+// several joined; a record that holds an origin before any of its boxes exists is listed too, with
+// nothing counted, and a record without a hold shows nothing there.
+TEST_P(DocumentsPageTest, theListNamesTheOriginsEachRecordHolds)
+{
+    using originhold::Kind;
+    const qint64 lot = plant->slaughterLot(QDate(2026, 1, 25), 1);
+    plant->reception(77);
+    const qint64 lotOnly = record(QStringLiteral("LOTE"), at(day, 9));
+    const qint64 two = record(QStringLiteral("DOIS"), at(day, 10));
+    record(QStringLiteral("SEM ORIGEM"), at(day, 11));
+    Block empty;
+    empty.documento = QStringLiteral("AINDA SEM CAIXAS");
+    empty.at = at(day, 12);
+    const qint64 nothingYet = plant->block(empty);
+    Block none = empty;
+    none.documento = QStringLiteral("VAZIO");
+    plant->block(none); // no label and no hold: not listed, as before
+    plant->hold(lotOnly, {Kind::SlaughterLot, lot});
+    plant->hold(two, {Kind::Reception, 77});
+    plant->hold(two, {Kind::ProductionOrder, 300});
+    plant->hold(nothingYet, {Kind::ProductionOrder, 300});
+
+    // Company typed, then the page's tab clicked: the change searches.
+    auto* empresa = w<QLineEdit>("edtEmpresa");
+    empresa->setFocus();
+    QTest::keyClicks(empresa, QStringLiteral("1"));
+    QTest::keyClick(empresa, Qt::Key_Tab);
+    QTabBar* tabs = form().PgC_ControleQualidade->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    ASSERT_EQ(form().PgC_ControleQualidade->currentIndex(), 1);
+
+    EXPECT_EQ(documents(), (QStringList{"LOTE", "DOIS", "SEM ORIGEM", "AINDA SEM CAIXAS"}));
+    EXPECT_EQ(
+        shown("ORIGEM_BLOQUEADA"),
+        (QStringList{"Lote de Abate 25/01/2026-1", "Recepção 77, Ordem de Produção 300", "", "Ordem de Produção 300"}));
+    EXPECT_EQ(shown("QTDE_ETIQUETAS"), (QStringList{"1", "1", "1", "0"}));
+    EXPECT_EQ(shown("PESO_ETIQUETAS"), (QStringList{"10,000", "10,000", "10,000", "0,000"}));
+
+    // The new column closes the visible ones, after "Observação".
+    QStringList captions;
+    for (int c : page().grid()->shownColumns())
+        captions << model().headerData(c, Qt::Horizontal).toString();
+    ASSERT_GE(captions.size(), 2);
+    EXPECT_EQ(captions.mid(captions.size() - 2), (QStringList{"Observação", "Origem Bloqueada"}));
+    EXPECT_EQ(messages, QStringList());
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, DocumentsPageTest, testing::ValuesIn(kBackends));

@@ -1,6 +1,7 @@
 #include "GeneratedPlantFixture.h"
 
 #include <Messages.h>
+#include <OriginHold.h>
 #include <Query.h>
 #include <ScratchDatabase.h>
 #include <TF_BloqueioProducao.h>
@@ -209,6 +210,35 @@ TEST_P(SmallScreenTest, everyWindowFitsAndScrollsBelowItsMinimum)
         returnsOn.execute();
     }
 
+    // Origins held: a lot by the record the details show, a production order of the company's boxes by
+    // its first open record (the documents list, the picture), and the recall searching that order.
+    const qint64 lot =
+        scalar("SELECT MIN(LA.ID_LOTE_ABATE) FROM QUARN_PEC.LOTE_ABATE LA"
+               " JOIN QUARN_PEC.ORDEM_COMPRA_GADO OC ON OC.ID_ORDEM_COMPRA_GADO = LA.ID_ORDEM_COMPRA_GADO"
+               " WHERE OC.CODIGO_EMPRESA = 1")
+            .toLongLong();
+    const qint64 order = scalar("SELECT MIN(LE.ID_TABELA_PCP) FROM QUARN_PCP.LOTE_ENTRADA LE"
+                                " JOIN QUARN_MAT.ALMOXARIFADO A ON A.CODIGO_ALMOXARIFADO = LE.CODIGO_ALMOXARIFADO"
+                                " WHERE A.CODIGO_EMPRESA = 1")
+                             .toLongLong();
+    const qint64 openRecord =
+        scalar("SELECT MIN(ID_BLOQUEIO_LOTE_ENTRADA) FROM QUARN_PCP.BLOQUEIO_LOTE_ENTRADA"
+               " WHERE CODIGO_EMPRESA = 1 AND DATA_DESBLOQUEIO IS NULL AND ID_BOLETIM_OCORRENCIA_DEV IS NULL")
+            .toLongLong();
+    ASSERT_GT(lot, 0);
+    ASSERT_GT(order, 0);
+    ASSERT_GT(openRecord, 0);
+    for (const auto& [holder, origin] :
+         {std::pair{record, originhold::Origin{originhold::Kind::SlaughterLot, lot}},
+          std::pair{openRecord, originhold::Origin{originhold::Kind::ProductionOrder, order}}}) {
+        engine::Query hold(plant_->db());
+        hold.setSql(originhold::insertStatement());
+        hold.setParam(QStringLiteral("ID_BLOQUEIO_LOTE_ENTRADA"), holder);
+        hold.setParam(QStringLiteral("CODIGO_EMPRESA"), 1);
+        originhold::bindOrigin(hold, origin);
+        hold.execute();
+    }
+
     // The workbench searched as a user searches: company, warehouse, "Localizar", then the page.
     auto workbench = [&](int page) {
         auto w = std::make_shared<TF_BloqueioProducao>();
@@ -256,8 +286,16 @@ TEST_P(SmallScreenTest, everyWindowFitsAndScrollsBelowItsMinimum)
              return Opened{w, {}};
          }},
         {"recall",
-         [] {
-             return Opened{std::make_shared<TF_Rastreabilidade>(1, QStringLiteral("1 - Empresa")), {}};
+         [order] {
+             auto w = std::make_shared<TF_Rastreabilidade>(1, QStringLiteral("1 - Empresa"));
+             return Opened{w, [w, order] {
+                               QTest::mouseClick(w->findChild<QRadioButton*>(QStringLiteral("RG_Origem2")),
+                                                 Qt::LeftButton);
+                               typeInto(w->Edt_OrdemProducao, QString::number(order));
+                               QTest::mouseClick(w->B_Localizar, Qt::LeftButton);
+                               QTest::mouseClick(w->chkBloquearOrigem, Qt::LeftButton);
+                               EXPECT_TRUE(w->chkBloquearOrigem->isChecked());
+                           }};
          }},
         {"picture",
          [] {

@@ -27,6 +27,12 @@ bool isPostgres(PlantFixture& plant)
     return plant.db().connection().backend() == engine::Backend::Postgres;
 }
 
+// What the error dialog shows for a text the database raised.
+QString shown(PlantFixture& plant, const QString& raised)
+{
+    return plant.scalar("SELECT QUARN.PKG_ERRO.MENSAGEM_ERRO(:T) FROM DUAL", {{"T", raised}}).toString();
+}
+
 // The message a statement is refused with; empty when it runs.
 QString refusal(PlantFixture& plant, const QString& sql)
 {
@@ -224,6 +230,7 @@ TEST_P(HistorySealTest, historyRowsAndRecordsRefuseEveryChangeAwayButTheRecordsR
                    " NUMERO_DOCUMENTO, DATA_BLOQUEIO) VALUES (7, 1, 'X', '2026-03-01 08:00:00')";
     for (const QString& sql : refused)
         EXPECT_EQ(refusal(plant, sql), kRefused) << sql.toStdString();
+    EXPECT_EQ(shown(plant, kRefused), kRefused);
     EXPECT_EQ(history(), before);
     EXPECT_EQ(plant.scalar("SELECT NUMERO_DOCUMENTO FROM QUARN_PCP.BLOQUEIO_LOTE_ENTRADA").toString(), "RNC-7");
 
@@ -265,6 +272,7 @@ TEST_P(HistorySealTest, aRowDatedBeforeItsLabelsLatestIsRefusedWithTheLabelAndTh
             EXPECT_STREQ(c.message, "");
         } catch (const engine::DbError& e) {
             EXPECT_EQ(e.message(), QString::fromUtf8(c.message));
+            EXPECT_EQ(shown(plant, e.message()), e.message());
             if (isPostgres(plant)) { // a conflict: the module's unit runs again with a new stamp
                 EXPECT_EQ(e.code(), "40001");
             }

@@ -28,21 +28,23 @@ $$;
 -- runs its unit again with a new stamp.
 CREATE FUNCTION quarn_pcp.trg_hist_bloqueio_selo() RETURNS trigger LANGUAGE plpgsql AS $$
 DECLARE
-  caixa text;
   ultimo record;
   tem_anterior boolean;
 BEGIN
-  SELECT l.numero_caixa INTO caixa FROM quarn_pcp.lote_entrada l
-   WHERE l.id_lote_entrada = NEW.id_lote_entrada FOR NO KEY UPDATE;
-  SELECT h.data_operacao, h.id_hist_bloqueio_lote_entrada, h.hash_sha256 INTO ultimo
-    FROM quarn_pcp.hist_bloqueio_lote_entrada h
-   WHERE h.id_lote_entrada = NEW.id_lote_entrada
-   ORDER BY h.data_operacao DESC, h.id_hist_bloqueio_lote_entrada DESC LIMIT 1;
-  tem_anterior := FOUND;
+  -- One statement for the lock and the latest row: it runs for every row a write inserts.
+  SELECT l.numero_caixa, u.data_operacao, u.id_hist_bloqueio_lote_entrada, u.hash_sha256 INTO ultimo
+    FROM quarn_pcp.lote_entrada l
+    LEFT JOIN LATERAL (SELECT h.data_operacao, h.id_hist_bloqueio_lote_entrada, h.hash_sha256
+                         FROM quarn_pcp.hist_bloqueio_lote_entrada h
+                        WHERE h.id_lote_entrada = l.id_lote_entrada
+                        ORDER BY h.data_operacao DESC, h.id_hist_bloqueio_lote_entrada DESC LIMIT 1) u ON true
+   WHERE l.id_lote_entrada = NEW.id_lote_entrada
+     FOR NO KEY UPDATE OF l;
+  tem_anterior := ultimo.id_hist_bloqueio_lote_entrada IS NOT NULL;
   IF tem_anterior AND (ultimo.data_operacao, ultimo.id_hist_bloqueio_lote_entrada)
                       > (NEW.data_operacao, NEW.id_hist_bloqueio_lote_entrada) THEN
     RAISE EXCEPTION '%', format('Etiqueta %s: o histórico de bloqueio já tem lançamento posterior a %s. Tente novamente.',
-                                caixa, to_char(NEW.data_operacao, 'DD/MM/YYYY HH24:MI:SS'))
+                                ultimo.numero_caixa, to_char(NEW.data_operacao, 'DD/MM/YYYY HH24:MI:SS'))
       USING ERRCODE = 'serialization_failure';
   END IF;
   NEW.hash_sha256 := quarn_pcp.hist_bloqueio_selo(NEW.id_hist_bloqueio_lote_entrada, NEW.id_lote_entrada,

@@ -58,7 +58,7 @@ QList<Broken> walk(engine::Connection& c)
         if (!sealed) {
             broken.append({label, row, QStringLiteral("no seal: written with the database's triggers off")});
         } else if (seal != HistoryDigest::of(fields, previousSealed ? HistoryDigest::Field(previousSeal)
-                                                                     : HistoryDigest::Field())) {
+                                                                    : HistoryDigest::Field())) {
             broken.append(
                 {label, row,
                  previousRow
@@ -94,9 +94,10 @@ qint64 HistoryChainCheck::run(engine::Connection& c, const PlantCheck::Report& r
     for (const Broken& b : broken) {
         if (numbers.contains(b.label))
             continue;
-        auto cur = c.run(QStringLiteral("SELECT NUMERO_CAIXA FROM %1 WHERE ID_LOTE_ENTRADA = %2").arg(labels).arg(b.label),
-                         {});
-        numbers.insert(b.label, cur->fetch() && !cur->isNull(0) ? QString::fromUtf8(cur->utf8(0)) : QStringLiteral("?"));
+        auto cur = c.run(
+            QStringLiteral("SELECT NUMERO_CAIXA FROM %1 WHERE ID_LOTE_ENTRADA = %2").arg(labels).arg(b.label), {});
+        numbers.insert(b.label,
+                       cur->fetch() && !cur->isNull(0) ? QString::fromUtf8(cur->utf8(0)) : QStringLiteral("?"));
     }
     if (report)
         for (const Broken& b : broken)

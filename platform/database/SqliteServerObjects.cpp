@@ -331,8 +331,9 @@ void histBloqueioForaDeOrdem(sqlite3_context* ctx, int, sqlite3_value** argv)
     const qint64 msecs = engine::parseWallMsecs(stamp.constData(), stamp.size(), &ok);
     const QString when =
         ok ? engine::wallDateTime(msecs).toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) : QString::fromUtf8(stamp);
-    refuse(ctx, QStringLiteral("Etiqueta %1: o histórico de bloqueio já tem lançamento posterior a %2. Tente novamente.")
-                    .arg(QString::fromUtf8(text(argv[0])), when));
+    refuse(ctx,
+           QStringLiteral("Etiqueta %1: o histórico de bloqueio já tem lançamento posterior a %2. Tente novamente.")
+               .arg(QString::fromUtf8(text(argv[0])), when));
 }
 
 struct Function

@@ -179,12 +179,13 @@ TEST_P(HistorySealTest, aSealSuppliedByTheWriterNeverStands)
 {
     QE_PLANT(plant, GetParam());
     smallPlant(plant);
-    const QString sql = QStringLiteral(
-        "INSERT INTO QUARN_PCP.HIST_BLOQUEIO_LOTE_ENTRADA (ID_HIST_BLOQUEIO_LOTE_ENTRADA, ID_LOTE_ENTRADA, BLOQUEADO,"
-        " DATA_OPERACAO, HASH_SHA256) VALUES (1, 1, 1, '2026-03-01 08:00:00', '%1')")
+    const QString sql = QStringLiteral("INSERT INTO QUARN_PCP.HIST_BLOQUEIO_LOTE_ENTRADA "
+                                       "(ID_HIST_BLOQUEIO_LOTE_ENTRADA, ID_LOTE_ENTRADA, BLOQUEADO,"
+                                       " DATA_OPERACAO, HASH_SHA256) VALUES (1, 1, 1, '2026-03-01 08:00:00', '%1')")
                             .arg(QString(64, u'0'));
-    const Row row{1, 1, std::nullopt, std::nullopt, 1, "2026-03-01 08:00:00", std::nullopt, std::nullopt, std::nullopt,
-                  std::nullopt};
+    const Row row{
+        1,           1, std::nullopt, std::nullopt, 1, "2026-03-01 08:00:00", std::nullopt, std::nullopt, std::nullopt,
+        std::nullopt};
     if (isPostgres(plant)) {
         EXPECT_EQ(refusal(plant, sql), QString());
         EXPECT_EQ(storedSeal(plant, 1), expectedSeal(row, std::nullopt));
@@ -310,7 +311,8 @@ TEST_P(HistorySealTest, theCheckNamesEachRowChangedBehindTheTriggersBack)
         {"an edited row",
          {"UPDATE QUARN_PCP.HIST_BLOQUEIO_LOTE_ENTRADA SET USUARIO = 'OUTRO' WHERE ID_HIST_BLOQUEIO_LOTE_ENTRADA = 2"},
          {2}},
-        {"a deleted middle row", {"DELETE FROM QUARN_PCP.HIST_BLOQUEIO_LOTE_ENTRADA WHERE ID_HIST_BLOQUEIO_LOTE_ENTRADA = 2"},
+        {"a deleted middle row",
+         {"DELETE FROM QUARN_PCP.HIST_BLOQUEIO_LOTE_ENTRADA WHERE ID_HIST_BLOQUEIO_LOTE_ENTRADA = 2"},
          {3}},
         {"a reordered pair",
          {"UPDATE QUARN_PCP.HIST_BLOQUEIO_LOTE_ENTRADA SET DATA_OPERACAO = '2026-03-05 08:00:00'"
@@ -353,7 +355,8 @@ TEST_P(HistorySealTest, theCheckNamesEachRowChangedBehindTheTriggersBack)
         for (const Violation& v : found) {
             named.insert(v.subject.section(u' ', 2).toLongLong());
             const qint64 label = v.subject.section(u' ', 2).toLongLong() <= 3 ? 1 : 2;
-            EXPECT_TRUE(v.detail.startsWith(QStringLiteral("label %1 (number %2): ").arg(label).arg(label, 10, 10, QChar(u'0'))))
+            EXPECT_TRUE(v.detail.startsWith(
+                QStringLiteral("label %1 (number %2): ").arg(label).arg(label, 10, 10, QChar(u'0'))))
                 << v.line().toStdString();
         }
         EXPECT_EQ(named, k.named);
@@ -368,7 +371,9 @@ TEST_P(HistorySealTest, aGeneratedPlantIsSealedAndTheDatabaseChainsOnFromIt)
     plantdb::PlantBuilder::create({scratch.url(), 3000, 5, false});
     auto db = scratch.component();
     engine::Connection& c = db->connection();
-    const auto count = [&](const char* sql) { return PlantFixture::scalar(*db, QString::fromLatin1(sql)).toLongLong(); };
+    const auto count = [&](const char* sql) {
+        return PlantFixture::scalar(*db, QString::fromLatin1(sql)).toLongLong();
+    };
     ASSERT_GT(count("SELECT COUNT(*) FROM QUARN_PCP.HIST_BLOQUEIO_LOTE_ENTRADA"), 100);
     EXPECT_EQ(count("SELECT COUNT(*) FROM QUARN_PCP.HIST_BLOQUEIO_LOTE_ENTRADA WHERE HASH_SHA256 IS NULL"), 0);
     EXPECT_EQ(plantdb::HistoryChainCheck::run(c, {}), 0);
@@ -376,8 +381,9 @@ TEST_P(HistorySealTest, aGeneratedPlantIsSealedAndTheDatabaseChainsOnFromIt)
     // A further act on the label with the longest history, and a first act on a label without any.
     const qint64 longest = count("SELECT ID_LOTE_ENTRADA FROM QUARN_PCP.HIST_BLOQUEIO_LOTE_ENTRADA"
                                  " GROUP BY ID_LOTE_ENTRADA ORDER BY COUNT(*) DESC, ID_LOTE_ENTRADA LIMIT 1");
-    const qint64 fresh = count("SELECT MIN(ID_LOTE_ENTRADA) FROM QUARN_PCP.LOTE_ENTRADA L WHERE NOT EXISTS (SELECT 1"
-                               " FROM QUARN_PCP.HIST_BLOQUEIO_LOTE_ENTRADA H WHERE H.ID_LOTE_ENTRADA = L.ID_LOTE_ENTRADA)");
+    const qint64 fresh =
+        count("SELECT MIN(ID_LOTE_ENTRADA) FROM QUARN_PCP.LOTE_ENTRADA L WHERE NOT EXISTS (SELECT 1"
+              " FROM QUARN_PCP.HIST_BLOQUEIO_LOTE_ENTRADA H WHERE H.ID_LOTE_ENTRADA = L.ID_LOTE_ENTRADA)");
     qint64 id = count("SELECT MAX(ID_HIST_BLOQUEIO_LOTE_ENTRADA) FROM QUARN_PCP.HIST_BLOQUEIO_LOTE_ENTRADA");
     for (qint64 label : {longest, fresh})
         PlantFixture::exec(*db,

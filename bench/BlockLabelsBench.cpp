@@ -128,42 +128,39 @@ void runBackend(const QString& backend)
                                 " FROM QUARN_PCP.LOTE_ENTRADA WHERE BLOQUEADO = 0 ORDER BY ID_LOTE_ENTRADA LIMIT %1")
                      .arg(ticked));
         const qint64 listed = scalar(db, "SELECT COUNT(*) FROM QUARN.CLAUSULA_IN WHERE CHAVE = 1").toLongLong();
-        const qint64 lastHistory =
-            scalar(db, "SELECT MAX(ID_HIST_BLOQUEIO_LOTE_ENTRADA) FROM QUARN_PCP.HIST_BLOQUEIO_LOTE_ENTRADA")
-                .toLongLong();
-        const qint64 lastRecord =
-            scalar(db, "SELECT MAX(ID_BLOQUEIO_LOTE_ENTRADA) FROM QUARN_PCP.BLOQUEIO_LOTE_ENTRADA").toLongLong();
-        // Back to the plant as built, outside the timings.
-        auto reset = [&] {
-            db.startTransaction();
-            exec(db, QStringLiteral("DELETE FROM QUARN_PCP.HIST_BLOQUEIO_LOTE_ENTRADA"
-                                    " WHERE ID_HIST_BLOQUEIO_LOTE_ENTRADA > %1")
-                         .arg(lastHistory));
-            exec(db, QStringLiteral("DELETE FROM QUARN_PCP.BLOQUEIO_LOTE_ENTRADA WHERE ID_BLOQUEIO_LOTE_ENTRADA > %1")
-                         .arg(lastRecord));
-            exec(db, "UPDATE QUARN_PCP.LOTE_ENTRADA SET BLOQUEADO = 0"
-                     " WHERE ID_LOTE_ENTRADA IN (SELECT NUMERO FROM QUARN.CLAUSULA_IN WHERE CHAVE = 1)");
-            db.commit();
-        };
+        const QString blockedTicked = QStringLiteral(
+            "SELECT COUNT(*) FROM QUARN_PCP.LOTE_ENTRADA WHERE BLOQUEADO = 1"
+            " AND ID_LOTE_ENTRADA IN (SELECT NUMERO FROM QUARN.CLAUSULA_IN WHERE CHAVE = 1)");
+        const QString lastHistory =
+            QStringLiteral("SELECT MAX(ID_HIST_BLOQUEIO_LOTE_ENTRADA) FROM QUARN_PCP.HIST_BLOQUEIO_LOTE_ENTRADA");
         BlockWriteRequest block = bench::labBlock(c.sectorId, c.blockReasonId);
         BlockWriteRequest unblock = block;
         unblock.operation = BlockOperation::Release;
         unblock.idMotivoBloqueio = c.releaseReasonId;
         unblock.numeroDocumento.clear();
 
+        // Each unblock frees the ticked labels again: every run starts from free labels, each block under a
+        // record of its own, and the history only grows, as on a plant.
+        auto freed = [&] {
+            if (scalar(db, blockedTicked).toLongLong() > 0)
+                raw(db, unblock);
+        };
+
         double dialogBest = 1e9, rawBest = 1e9, unblockDialogBest = 1e9, unblockRawBest = 1e9;
+        qint64 rows = 0;
         for (int run = 0; run < 3; ++run) {
-            reset();
+            freed();
             dialogBest = std::min(dialogBest, throughDialog(c, BlockOperation::Block));
             unblockDialogBest = std::min(unblockDialogBest, throughDialog(c, BlockOperation::Release));
-            reset();
+            freed();
+            const qint64 before = scalar(db, lastHistory).toLongLong();
             rawBest = std::min(rawBest, bench::seconds([&] { raw(db, block); }));
             unblockRawBest = std::min(unblockRawBest, bench::seconds([&] { raw(db, unblock); }));
+            rows = scalar(db, QStringLiteral("SELECT COUNT(*) FROM QUARN_PCP.HIST_BLOQUEIO_LOTE_ENTRADA"
+                                             " WHERE ID_HIST_BLOQUEIO_LOTE_ENTRADA > %1")
+                                  .arg(before))
+                       .toLongLong();
         }
-        const qint64 rows = scalar(db, QStringLiteral("SELECT COUNT(*) FROM QUARN_PCP.HIST_BLOQUEIO_LOTE_ENTRADA"
-                                                      " WHERE ID_HIST_BLOQUEIO_LOTE_ENTRADA > %1")
-                                           .arg(lastHistory))
-                                .toLongLong();
         std::printf("%s: plant of %lld labels, %lld ticked (%lld history rows per block and unblock)\n",
                     qPrintable(backend), plantLabels, listed, rows / 2);
         std::printf("  block:   dialog %.3f s, raw statements %.3f s\n", dialogBest, rawBest);

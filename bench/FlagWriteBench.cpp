@@ -5,7 +5,8 @@
 // server's limit for those rows. 10,000 and 100,000 labels, or the count given as the argument.
 // On PostgreSQL it also prints how many of the module's flag updates were heap-only, and the same
 // module writes with foreign keys and triggers switched off for the bench's own session (it connects
-// as a superuser), to show what share of the module's time the plant's integrity and release rights take.
+// as a superuser), to show what share of the module's time the plant's integrity and release rights take;
+// not on a plant it was lent (QE_BENCH_PLANT), whose history those runs would leave unsealed.
 #include "BenchSupport.h"
 #include "LabBlock.h"
 
@@ -95,7 +96,6 @@ void runBackend(const QString& backend, qint64 labels)
         const qint64 listed = count(db, "SELECT COUNT(*) FROM QUARN.CLAUSULA_IN WHERE CHAVE = 1");
         const qint64 lastHistory =
             count(db, "SELECT MAX(ID_HIST_BLOQUEIO_LOTE_ENTRADA) FROM QUARN_PCP.HIST_BLOQUEIO_LOTE_ENTRADA");
-        const qint64 lastRecord = count(db, "SELECT MAX(ID_BLOQUEIO_LOTE_ENTRADA) FROM QUARN_PCP.BLOQUEIO_LOTE_ENTRADA");
 
         // The bare copies, holding the same rows; the module's rows of one run wait in two staging
         // tables, so the bare side inserts exactly them.
@@ -109,16 +109,13 @@ void runBackend(const QString& backend, qint64 labels)
                          .arg(QLatin1String(stage)));
         db.connection().runScript(QStringLiteral("ANALYZE"));
 
-        // Back to the plant as built, outside the timings: the flags are free again after each release.
+        // Between runs, outside the timings: the flags are free again after each release, and each block opens
+        // a record of its own; the module's history only grows, as on a plant. The bare copy goes back to the
+        // rows it was given.
         auto reset = [&] {
-            db.startTransaction();
-            for (const char* table : {"HIST_BLOQUEIO_LOTE_ENTRADA", "BARE_HIST_BLOQUEIO_LOTE_ENTRADA"})
-                exec(db, QStringLiteral("DELETE FROM QUARN_PCP.%1 WHERE ID_HIST_BLOQUEIO_LOTE_ENTRADA > %2")
-                             .arg(QLatin1String(table))
-                             .arg(lastHistory));
-            exec(db, QStringLiteral("DELETE FROM QUARN_PCP.BLOQUEIO_LOTE_ENTRADA WHERE ID_BLOQUEIO_LOTE_ENTRADA > %1")
-                         .arg(lastRecord));
-            db.commit();
+            exec(db, QStringLiteral("DELETE FROM QUARN_PCP.BARE_HIST_BLOQUEIO_LOTE_ENTRADA"
+                                    " WHERE ID_HIST_BLOQUEIO_LOTE_ENTRADA > %1")
+                         .arg(lastHistory));
             if (pg) // what autovacuum does between a plant's operations
                 db.connection().runScript(QStringLiteral(
                     "VACUUM quarn_pcp.lote_entrada, quarn_pcp.hist_bloqueio_lote_entrada,"
@@ -149,6 +146,8 @@ void runBackend(const QString& backend, qint64 labels)
         std::printf("%s: plant of %lld labels, %lld listed\n", qPrintable(backend), plantLabels, listed);
         for (int run = 0; run < runs; ++run) {
             reset();
+            const qint64 runStart =
+                count(db, "SELECT MAX(ID_HIST_BLOQUEIO_LOTE_ENTRADA) FROM QUARN_PCP.HIST_BLOQUEIO_LOTE_ENTRADA");
             const auto before = pg ? updateCounts(db) : std::pair<qint64, qint64>{};
             qint64 blocked = 0;
             const double blockSecs = bench::seconds([&] { blocked = BlockWrite::run(db, block); });
@@ -163,7 +162,7 @@ void runBackend(const QString& backend, qint64 labels)
             }
             moduleRows = count(db, QStringLiteral("SELECT COUNT(*) FROM QUARN_PCP.HIST_BLOQUEIO_LOTE_ENTRADA"
                                                   " WHERE ID_HIST_BLOQUEIO_LOTE_ENTRADA > %1")
-                                       .arg(lastHistory));
+                                       .arg(runStart));
             if (blocked != listed || released != listed || moduleRows != 2 * listed)
                 std::fprintf(stderr, "the module wrote %lld flags, released %lld, %lld history rows\n", blocked,
                              released, moduleRows);
@@ -172,7 +171,7 @@ void runBackend(const QString& backend, qint64 labels)
                     exec(db, QStringLiteral("INSERT INTO QUARN_PCP.%1 SELECT * FROM QUARN_PCP.HIST_BLOQUEIO_LOTE_ENTRADA"
                                             " WHERE ID_HIST_BLOQUEIO_LOTE_ENTRADA > %2 AND BLOQUEADO = %3")
                                  .arg(QLatin1String(stage))
-                                 .arg(lastHistory)
+                                 .arg(runStart)
                                  .arg(flag));
             const double bareBlock = bench::seconds([&] { bare(1, "STAGE_BLOCK"); });
             const double bareRelease = bench::seconds([&] { bare(0, "STAGE_RELEASE"); });
@@ -186,8 +185,11 @@ void runBackend(const QString& backend, qint64 labels)
             raw.block = std::min(raw.block, bareBlock);
             raw.release = std::min(raw.release, bareRelease);
         }
+        // Without triggers the history rows go in unsealed: only on a plant of the bench's own, never on one
+        // it was lent.
+        const bool uncheckedRuns = pg && !reuse;
         Figures unchecked;
-        if (pg) {
+        if (uncheckedRuns) {
             for (int run = 0; run < runs; ++run) {
                 reset();
                 db.connection().runScript(QStringLiteral("SET session_replication_role = replica"));
@@ -208,14 +210,14 @@ void runBackend(const QString& backend, qint64 labels)
                     module.block / raw.block);
         std::printf("  best release: module %.3f s, bare %.3f s, ratio %.2f\n", module.release, raw.release,
                     module.release / raw.release);
-        if (pg)
+        if (uncheckedRuns)
             std::printf("  module without foreign keys and triggers: block %.3f s, release %.3f s, ratio %.2f;"
                         " foreign keys and triggers take %.0f %% of the module's time\n",
                         unchecked.block, unchecked.release, unchecked.total() / raw.total(),
                         100.0 * (module.total() - unchecked.total()) / module.total());
         std::printf("  ratio (%lld labels): %.2f\n", listed, module.total() / raw.total());
         worstRatio = std::max(worstRatio, module.total() / raw.total());
-        if (reuse) { // the plant as it was found
+        if (reuse) { // every flag as it was found; the module's history and records stay
             reset();
             for (const char* table : {"BARE_LOTE_ENTRADA", "BARE_HIST_BLOQUEIO_LOTE_ENTRADA", "STAGE_BLOCK", "STAGE_RELEASE"})
                 exec(db, QStringLiteral("DROP TABLE QUARN_PCP.%1").arg(QLatin1String(table)));

@@ -151,7 +151,7 @@ void runBackend(const QString& backend)
         const qint64 report =
             scalar(db, "SELECT MIN(ID_BOLETIM_OCORRENCIA_DEV) FROM QUARN_VEN.BOLETIM_OCORRENCIA_DEV").toLongLong();
 
-        // A return's record over 10,000 labels that were free.
+        // The 10,000 labels each return's record holds, free ones.
         exec(db, QStringLiteral("INSERT INTO QUARN.CLAUSULA_IN (CHAVE, NUMERO) SELECT 1, ID_LOTE_ENTRADA"
                                 " FROM QUARN_PCP.LOTE_ENTRADA WHERE BLOQUEADO = 0 ORDER BY ID_LOTE_ENTRADA LIMIT %1")
                      .arg(held));
@@ -161,31 +161,27 @@ void runBackend(const QString& backend)
         block.idMotivoBloqueio = c.blockReasonId;
         block.numeroDocumento = document;
         block.observacaoParecer = QStringLiteral("Devolução recebida com temperatura fora do padrão");
-        BlockWrite::run(db, block);
-        const qint64 record =
-            scalar(db, "SELECT MAX(ID_BLOQUEIO_LOTE_ENTRADA) FROM QUARN_PCP.BLOQUEIO_LOTE_ENTRADA").toLongLong();
-        exec(db, QStringLiteral("UPDATE QUARN_PCP.BLOQUEIO_LOTE_ENTRADA SET ID_BOLETIM_OCORRENCIA_DEV = %1"
-                                " WHERE ID_BLOQUEIO_LOTE_ENTRADA = %2")
-                     .arg(report)
-                     .arg(record));
-        const qint64 lastHistory =
-            scalar(db, "SELECT MAX(ID_HIST_BLOQUEIO_LOTE_ENTRADA) FROM QUARN_PCP.HIST_BLOQUEIO_LOTE_ENTRADA")
-                .toLongLong();
-        // Back to the return pending analysis with every label blocked, outside the timings.
-        auto reset = [&] {
-            db.startTransaction();
-            exec(db, QStringLiteral("DELETE FROM QUARN_PCP.HIST_BLOQUEIO_LOTE_ENTRADA"
-                                    " WHERE ID_HIST_BLOQUEIO_LOTE_ENTRADA > %1")
-                         .arg(lastHistory));
-            exec(db, QStringLiteral("UPDATE QUARN_PCP.BLOQUEIO_LOTE_ENTRADA SET ID_SETOR_INDUSTRIA = %1,"
-                                    " ID_MOTIVO_BLOQUEIO = %2, PARECER_DESBLOQUEIO = NULL, USUARIO_DESBLOQUEIO = NULL,"
-                                    " DATA_DESBLOQUEIO = NULL WHERE ID_BLOQUEIO_LOTE_ENTRADA = %3")
-                         .arg(c.sectorId)
-                         .arg(c.blockReasonId)
+        BlockWriteRequest unblock = block;
+        unblock.operation = BlockOperation::Release;
+        unblock.idMotivoBloqueio = c.reasonId;
+        unblock.numeroDocumento.clear();
+        unblock.observacaoParecer = parecer;
+        // Each run starts from a new return's record pending analysis with every label blocked, outside the
+        // timings: the labels a release left blocked are unblocked from the labels tab first. The history
+        // only grows, as on a plant.
+        qint64 record = 0, lastHistory = 0;
+        auto pendingReturn = [&] {
+            BlockWrite::run(db, unblock);
+            BlockWrite::run(db, block);
+            record =
+                scalar(db, "SELECT MAX(ID_BLOQUEIO_LOTE_ENTRADA) FROM QUARN_PCP.BLOQUEIO_LOTE_ENTRADA").toLongLong();
+            exec(db, QStringLiteral("UPDATE QUARN_PCP.BLOQUEIO_LOTE_ENTRADA SET ID_BOLETIM_OCORRENCIA_DEV = %1"
+                                    " WHERE ID_BLOQUEIO_LOTE_ENTRADA = %2")
+                         .arg(report)
                          .arg(record));
-            exec(db, "UPDATE QUARN_PCP.LOTE_ENTRADA SET BLOQUEADO = 1"
-                     " WHERE ID_LOTE_ENTRADA IN (SELECT NUMERO FROM QUARN.CLAUSULA_IN WHERE CHAVE = 1)");
-            db.commit();
+            lastHistory =
+                scalar(db, "SELECT MAX(ID_HIST_BLOQUEIO_LOTE_ENTRADA) FROM QUARN_PCP.HIST_BLOQUEIO_LOTE_ENTRADA")
+                    .toLongLong();
         };
         auto released = [&] {
             return scalar(db, QStringLiteral("SELECT COUNT(*) FROM QUARN_PCP.HIST_BLOQUEIO_LOTE_ENTRADA"
@@ -198,14 +194,14 @@ void runBackend(const QString& backend)
         qint64 listed = 0, dialogRows = 0, rawRows = 0;
         std::vector<double> rawRuns;
         for (int run = 0; run < 5; ++run) {
-            reset();
+            pendingReturn();
             const DialogRun d = throughDialog(c, record);
             dialogBest = std::min(dialogBest, d.release);
             openBest = std::min(openBest, d.opening);
             fillBest = std::min(fillBest, d.filling);
             listed = d.listed;
             dialogRows = released();
-            reset();
+            pendingReturn();
             fillKey10(db, d.ticked);
             rawRuns.push_back(bench::seconds([&] { raw(db, c, record); }));
             rawBest = std::min(rawBest, rawRuns.back());

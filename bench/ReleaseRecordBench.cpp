@@ -101,32 +101,21 @@ void runBackend(const QString& backend)
         db.setParams(target.params);
         const Codes c = codes(db);
 
-        // One open record over 10,000 labels that were free.
+        // The 10,000 labels each open record holds, free ones.
         exec(db, QStringLiteral("INSERT INTO QUARN.CLAUSULA_IN (CHAVE, NUMERO) SELECT 1, ID_LOTE_ENTRADA"
                                 " FROM QUARN_PCP.LOTE_ENTRADA WHERE BLOQUEADO = 0 ORDER BY ID_LOTE_ENTRADA LIMIT %1")
                      .arg(held));
         const BlockWriteRequest block = bench::labBlock(c.sectorId, c.blockReasonId);
-        BlockWrite::run(db, block);
-        const qint64 record =
-            scalar(db, "SELECT MAX(ID_BLOQUEIO_LOTE_ENTRADA) FROM QUARN_PCP.BLOQUEIO_LOTE_ENTRADA").toLongLong();
-        const qint64 lastHistory =
-            scalar(db, "SELECT MAX(ID_HIST_BLOQUEIO_LOTE_ENTRADA) FROM QUARN_PCP.HIST_BLOQUEIO_LOTE_ENTRADA")
-                .toLongLong();
-        // Back to the open record, outside the timings.
-        auto reset = [&] {
-            db.startTransaction();
-            exec(db, QStringLiteral("DELETE FROM QUARN_PCP.HIST_BLOQUEIO_LOTE_ENTRADA"
-                                    " WHERE ID_HIST_BLOQUEIO_LOTE_ENTRADA > %1")
-                         .arg(lastHistory));
-            exec(db, QStringLiteral("UPDATE QUARN_PCP.BLOQUEIO_LOTE_ENTRADA SET ID_SETOR_INDUSTRIA = %1,"
-                                    " ID_MOTIVO_BLOQUEIO = %2, PARECER_DESBLOQUEIO = NULL, USUARIO_DESBLOQUEIO = NULL,"
-                                    " DATA_DESBLOQUEIO = NULL WHERE ID_BLOQUEIO_LOTE_ENTRADA = %3")
-                         .arg(c.sectorId)
-                         .arg(c.blockReasonId)
-                         .arg(record));
-            exec(db, "UPDATE QUARN_PCP.LOTE_ENTRADA SET BLOQUEADO = 1"
-                     " WHERE ID_LOTE_ENTRADA IN (SELECT NUMERO FROM QUARN.CLAUSULA_IN WHERE CHAVE = 1)");
-            db.commit();
+        // Each run blocks the same labels under a new open record, outside the timings; its release frees
+        // them again. The history only grows, as on a plant.
+        qint64 record = 0, lastHistory = 0;
+        auto openRecord = [&] {
+            BlockWrite::run(db, block);
+            record =
+                scalar(db, "SELECT MAX(ID_BLOQUEIO_LOTE_ENTRADA) FROM QUARN_PCP.BLOQUEIO_LOTE_ENTRADA").toLongLong();
+            lastHistory =
+                scalar(db, "SELECT MAX(ID_HIST_BLOQUEIO_LOTE_ENTRADA) FROM QUARN_PCP.HIST_BLOQUEIO_LOTE_ENTRADA")
+                    .toLongLong();
         };
         auto released = [&] {
             return scalar(db, QStringLiteral("SELECT COUNT(*) FROM QUARN_PCP.HIST_BLOQUEIO_LOTE_ENTRADA"
@@ -138,11 +127,11 @@ void runBackend(const QString& backend)
         double dialogBest = 1e9, rawBest = 1e9, openBest = 1e9, opening = 0;
         qint64 listed = 0, dialogRows = 0, rawRows = 0;
         for (int run = 0; run < 5; ++run) {
-            reset();
+            openRecord();
             dialogBest = std::min(dialogBest, throughDialog(c, record, &listed, &opening));
             openBest = std::min(openBest, opening);
             dialogRows = released();
-            reset();
+            openRecord();
             rawBest = std::min(rawBest, bench::seconds([&] { raw(db, c, record, QStringLiteral("LAUDO 2026/118")); }));
             rawRows = released();
         }

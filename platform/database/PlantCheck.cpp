@@ -1,5 +1,7 @@
 #include "PlantCheck.h"
 
+#include "HistoryChainCheck.h"
+
 #include <DbError.h>
 #include <SqlText.h>
 
@@ -123,6 +125,7 @@ QList<PlantCheck::Rule> PlantCheck::rules()
     QList<Rule> out;
     for (const RuleQuery& q : ruleQueries())
         out << q.rule;
+    out << HistoryChainCheck::rule();
     return out;
 }
 
@@ -147,6 +150,7 @@ qint64 PlantCheck::run(engine::Connection& c, const Report& report)
                             q.detail(*cur)});
             }
         }
+        found += HistoryChainCheck::run(c, report);
     } catch (...) {
         if (own)
             c.execute(QStringLiteral("ROLLBACK"));

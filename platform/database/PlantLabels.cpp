@@ -1,8 +1,12 @@
 #include "PlantGenerator.h"
 
+#include "HistoryDigest.h"
+
+#include <charconv>
 #include <cstdio>
 
 #include <array>
+#include <optional>
 
 // The labels of the demo plant and every table that hangs on them: documents
 // (orders, receptions, returns), block records and history, traceability,
@@ -68,6 +72,60 @@ int daysToSituation(int category)
         return 0;
     }
 }
+
+// A label's block history as the database would have written it: rows in the label's chain order,
+// each sealed over its columns and the seal of the label's row before it.
+class SealedHistory
+{
+public:
+    explicit SealedHistory(BulkWriter& out) : out_(out) {}
+
+    void startLabel(qint64 label)
+    {
+        label_ = label;
+        previous_.clear();
+    }
+    // Ids at or below zero stand for none.
+    void row(qint64 sector, qint64 reason, int blocked, qint64 at, QByteArrayView user, qint64 record,
+             QByteArrayView document, QByteArrayView observation)
+    {
+        const qint64 id = ++id_;
+        const Decimal idText(id), labelText(label_), sectorText(sector), reasonText(reason), recordText(record);
+        const char flag = blocked ? '1' : '0';
+        char stamp[19];
+        formatWallSecs(at, stamp);
+        const HistoryDigest::Fields fields = {idText.field(),     labelText.field(),
+                                              sectorText.field(), reasonText.field(),
+                                              QByteArrayView(&flag, 1), QByteArrayView(stamp, sizeof stamp),
+                                              user,               recordText.field(),
+                                              document,           observation};
+        const QByteArray seal =
+            HistoryDigest::of(fields, previous_.isEmpty() ? HistoryDigest::Field() : HistoryDigest::Field(previous_));
+        out_.row({num(id), num(label_), ref(sector), ref(reason), num(blocked), when(at), txt(user), ref(record),
+                  txt(document), txt(observation), txt(seal)});
+        previous_ = seal;
+    }
+
+private:
+    // A key in decimal, or none.
+    struct Decimal
+    {
+        explicit Decimal(qint64 v) : size(v > 0 ? int(std::to_chars(digits, digits + sizeof digits, v).ptr - digits) : -1)
+        {
+        }
+        HistoryDigest::Field field() const
+        {
+            return size < 0 ? HistoryDigest::Field() : HistoryDigest::Field(QByteArrayView(digits, size));
+        }
+        char digits[20];
+        int size;
+    };
+
+    BulkWriter& out_;
+    qint64 id_ = 0;
+    qint64 label_ = 0;
+    QByteArray previous_;
+};
 
 // Days held, counted back from the last day, of the open records each company gets whatever the
 // plant's size: one in every band of the blocked-stock picture, oldest first.
@@ -475,12 +533,15 @@ void PlantGenerator::writeLabelHistory()
 {
     begin("QUARN_PCP.HIST_BLOQUEIO_LOTE_ENTRADA",
           {"ID_HIST_BLOQUEIO_LOTE_ENTRADA", "ID_LOTE_ENTRADA", "ID_SETOR_INDUSTRIA", "ID_MOTIVO_BLOQUEIO", "BLOQUEADO",
-           "DATA_OPERACAO", "USUARIO", "ID_BLOQUEIO_LOTE_ENTRADA", "NUMERO_DOCUMENTO", "OBSERVACAO_PARECER"});
-    qint64 hist = 0;
+           "DATA_OPERACAO", "USUARIO", "ID_BLOQUEIO_LOTE_ENTRADA", "NUMERO_DOCUMENTO", "OBSERVACAO_PARECER",
+           "HASH_SHA256"});
+    // Each label's rows go out one after the other, oldest first: the order its seals chain in.
+    SealedHistory history(out_);
     for (qint64 id = 1; id <= labels_; ++id) {
         const Plan& p = plans_[size_t(id - 1)];
         if (!p.recordId)
             continue;
+        history.startLabel(id);
         const BlockRecord& rec = records_[size_t(p.recordId - 1)];
         const qint64 at = blockTime(rec);
         const QByteArray doc = rec.returnReport ? text("BO-%06lld", rec.returnReport) : text("RNC-%05lld", rec.id);
@@ -489,23 +550,18 @@ void PlantGenerator::writeLabelHistory()
         const bool longHistory = cat == DesbloqueadaAba && !(p.flags & TiedUnblock) && rngFor(9, id).perMille(100);
         for (int k = 0; longHistory && k < kLongHistoryCycles - 1; ++k) {
             const qint64 blocked = at + k * 8 * 3600;
-            out_.row({num(++hist), num(id), num(1 + rec.id % 3), num(1 + rec.id % 3), num(1), when(blocked),
-                      txt("QUALIDADE01"), num(rec.id), txt(doc),
-                      txt("Bloqueio preventivo para analise laboratorial.")});
-            out_.row({num(++hist), num(id), num(3), num(6), num(0), when(blocked + 4 * 3600), txt("PRODUCAO01"), nul(),
-                      txt(""), txt("Liberado pela producao apos reinspecao.")});
+            history.row(1 + rec.id % 3, 1 + rec.id % 3, 1, blocked, "QUALIDADE01", rec.id, doc,
+                        "Bloqueio preventivo para analise laboratorial.");
+            history.row(3, 6, 0, blocked + 4 * 3600, "PRODUCAO01", 0, "", "Liberado pela producao apos reinspecao.");
         }
         const qint64 last = longHistory ? at + (kLongHistoryCycles - 1) * 8 * 3600 : at;
-        out_.row({num(++hist), num(id), num(1 + rec.id % 3), num(rec.returnReport ? 4 : 1 + rec.id % 3), num(1),
-                  when(last), txt("QUALIDADE01"), num(rec.id), txt(doc),
-                  txt("Bloqueio preventivo para analise laboratorial.")});
+        history.row(1 + rec.id % 3, rec.returnReport ? 4 : 1 + rec.id % 3, 1, last, "QUALIDADE01", rec.id, doc,
+                    "Bloqueio preventivo para analise laboratorial.");
         if (cat == DesbloqueadaLiberacao || cat == DesbloqueadaDevolucao)
-            out_.row({num(++hist), num(id), num(2), num(6 + rec.id % 2), num(0), when(at + 3 * 86400), txt("SIF01"),
-                      num(rec.id), txt(doc), txt("Analise laboratorial aprovada.")});
+            history.row(2, 6 + rec.id % 2, 0, at + 3 * 86400, "SIF01", rec.id, doc, "Analise laboratorial aprovada.");
         else if (cat == DesbloqueadaAba) // from the labels tab: no record, empty document
-            out_.row({num(++hist), num(id), num(3), num(6), num(0),
-                      when((p.flags & TiedUnblock) ? last : last + 2 * 86400 + id % 7200), txt("PRODUCAO01"), nul(),
-                      txt(""), txt("Liberado pela producao apos reinspecao.")});
+            history.row(3, 6, 0, (p.flags & TiedUnblock) ? last : last + 2 * 86400 + id % 7200, "PRODUCAO01", 0, "",
+                        "Liberado pela producao apos reinspecao.");
     }
     end();
 }

@@ -1,9 +1,13 @@
 #include "SqliteServerObjects.h"
 
+#include "HistoryDigest.h"
+
+#include <Connection.h>
 #include <DbError.h>
 #include <SqliteConnection.h>
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 
 #include <sqlite3.h>
@@ -303,6 +307,35 @@ void confereConcessao(sqlite3_context* ctx, int, sqlite3_value** argv)
                         .arg(stateOf(ctx).user));
 }
 
+// The block history's seal (sql/sqlite_history_seal.sql): the row's ten columns and the previous
+// row's seal, each as the text SQLite holds.
+void histBloqueioSelo(sqlite3_context* ctx, int args, sqlite3_value** argv)
+{
+    const auto field = [](sqlite3_value* v) -> HistoryDigest::Field {
+        if (sqlite3_value_type(v) == SQLITE_NULL)
+            return std::nullopt;
+        const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        return QByteArrayView(p, sqlite3_value_bytes(v));
+    };
+    HistoryDigest::Fields fields;
+    for (int i = 0; i < HistoryDigest::kFields; ++i)
+        fields[size_t(i)] = field(argv[i]);
+    resultText(ctx, HistoryDigest::of(fields, field(argv[args - 1])));
+}
+
+// A history row that would sort before its label's latest one (label number, the row's date).
+void histBloqueioForaDeOrdem(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    const QByteArray stamp = text(argv[1]);
+    bool ok = false;
+    const qint64 msecs = engine::parseWallMsecs(stamp.constData(), stamp.size(), &ok);
+    const QString when =
+        ok ? engine::wallDateTime(msecs).toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) : QString::fromUtf8(stamp);
+    refuse(ctx,
+           QStringLiteral("Etiqueta %1: o histórico de bloqueio já tem lançamento posterior a %2. Tente novamente.")
+               .arg(QString::fromUtf8(text(argv[0])), when));
+}
+
 struct Function
 {
     const char* name;
@@ -327,6 +360,8 @@ const Function kFunctions[] = {
     {"quarn_pcp__pkg_permissao_desbloqueio__pode_conceder", 0, podeConceder, false},
     {"quarn_pcp__pkg_permissao_desbloqueio__confere_desbloqueio", 2, confereDesbloqueio, false},
     {"quarn_pcp__pkg_permissao_desbloqueio__confere_concessao", 0, confereConcessao, false},
+    {"quarn_pcp__hist_bloqueio_selo", HistoryDigest::kFields + 1, histBloqueioSelo, true},
+    {"quarn_pcp__hist_bloqueio_fora_de_ordem", 2, histBloqueioForaDeOrdem, false},
 };
 
 // TEMP tables shadow any main table of the same name and die with the connection:

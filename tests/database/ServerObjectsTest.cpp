@@ -234,13 +234,14 @@ TEST_P(ServerObjectsTest, currentBlockViewPicksTheLatestRowAndTheGreaterIdOnATie
     plant.addReason(2, "D", "LIBERADO PELO SIF");
     const QDateTime t0(QDate(2026, 3, 1), QTime(8, 0));
 
-    // Label 1: ids out of time order, so the latest row is not the greatest id.
+    // Label 1: ids against time order, so the latest row is not the greatest id. (The database takes a
+    // label's rows only in time order, the id breaking a tie.)
     plant.addHistory(30, 1, 1, t0, 1, 1);
-    plant.addHistory(10, 1, 0, t0.addSecs(3600), 2, 2);
     plant.addHistory(20, 1, 1, t0.addSecs(60), 1, 1);
-    // Label 2: two rows at the same instant; the greater id wins whatever the insertion order.
-    plant.addHistory(41, 2, 1, t0, 1, 1);
+    plant.addHistory(10, 1, 0, t0.addSecs(3600), 2, 2);
+    // Label 2: two rows at the same instant; the greater id wins.
     plant.addHistory(40, 2, 0, t0, 2, 2);
+    plant.addHistory(41, 2, 1, t0, 1, 1);
     // Label 3: no history, no row.
 
     engine::Query q(plant.db());

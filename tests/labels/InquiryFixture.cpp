@@ -72,12 +72,12 @@ qint64 InquiryPlant::produced(const QString& numero, const QDateTime& emissao)
     return label;
 }
 
-void InquiryPlant::history(qint64 label, int bloqueado, const QDateTime& at)
+void InquiryPlant::history(qint64 label, int bloqueado, const QDateTime& at, qint64 key)
 {
     exec("INSERT INTO QUARN_PCP.HIST_BLOQUEIO_LOTE_ENTRADA (ID_HIST_BLOQUEIO_LOTE_ENTRADA, ID_LOTE_ENTRADA,"
          " ID_SETOR_INDUSTRIA, ID_MOTIVO_BLOQUEIO, BLOQUEADO, DATA_OPERACAO, USUARIO)"
          " VALUES (:ID, :L, 1, :M, :B, :AT, 'QUALIDADE')",
-         {{"ID", id()}, {"L", label}, {"M", bloqueado ? 1 : 2}, {"B", bloqueado}, {"AT", at}});
+         {{"ID", key ? key : id()}, {"L", label}, {"M", bloqueado ? 1 : 2}, {"B", bloqueado}, {"AT", at}});
     exec("UPDATE QUARN_PCP.LOTE_ENTRADA SET BLOQUEADO = :B WHERE ID_LOTE_ENTRADA = :L",
          {{"B", bloqueado}, {"L", label}});
 }

@@ -22,8 +22,9 @@ public:
 
     // A produced label of production order 300 emitted at `emissao`.
     qint64 produced(const QString& numero, const QDateTime& emissao = emitted());
-    // One block (1) or unblock (0) history row of the label, by user "QUALIDADE" under sector 1.
-    void history(qint64 label, int bloqueado, const QDateTime& at);
+    // One block (1) or unblock (0) history row of the label, by user "QUALIDADE" under sector 1; its key
+    // the next id unless given.
+    void history(qint64 label, int bloqueado, const QDateTime& at, qint64 key = 0);
 
     // What a reception's entry invoice (number 7000 + the reception id, series "1", kind "NFE")
     // looks like in the books.

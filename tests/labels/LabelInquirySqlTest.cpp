@@ -415,9 +415,15 @@ TEST_P(LabelInquirySqlTest, aLabelProducedBlockedAndReleasedShowsTheUnblockOnTop
         SCOPED_TRACE(c.what);
         const QString numero = QStringLiteral("T%1").arg(++k);
         const qint64 l = plant->produced(numero);
-        // Written unblock first: the order of the rows in the table must not matter.
-        plant->history(l, 0, c.unblock);
-        plant->history(l, 1, c.block);
+        // The unblock row has the smaller key: neither the keys nor the order of the rows in the table decide.
+        // (The database takes a label's rows in time order only, the key breaking a tie.)
+        const qint64 unblockId = 900000 + 2 * k, blockId = unblockId + 1;
+        const bool blockFirst = c.block < c.unblock;
+        if (blockFirst)
+            plant->history(l, 1, c.block, blockId);
+        plant->history(l, 0, c.unblock, unblockId);
+        if (!blockFirst)
+            plant->history(l, 1, c.block, blockId);
         const QList<QVariantMap> rows = history(numero);
         EXPECT_EQ(column(rows, "SEQUENCIA_OPERACAO"), (QStringList{"3", "2", "1"}));
         EXPECT_EQ(column(rows, "OPERACAO"), (QStringList{"Produção Desbloqueada", "Produção Bloqueada", "Produção"}));

@@ -428,7 +428,9 @@ CREATE TABLE QUARN_PCP.HIST_BLOQUEIO_LOTE_ENTRADA (
   USUARIO varchar(60),
   ID_BLOQUEIO_LOTE_ENTRADA bigint REFERENCES QUARN_PCP.BLOQUEIO_LOTE_ENTRADA (ID_BLOQUEIO_LOTE_ENTRADA),
   NUMERO_DOCUMENTO varchar(100),
-  OBSERVACAO_PARECER varchar(2000)
+  OBSERVACAO_PARECER varchar(2000),
+  -- The row's seal, chained per label and written by the database: SHA-256 in lower-case hex.
+  HASH_SHA256 varchar(64)
 );
 -- Who may release blocks of a reason: a database user or role, compared without case, for the
 -- blocks of every sector or only of the one named. A reason without rows is open to everyone.

@@ -3,7 +3,6 @@
 
 #include <RadioGroup.h>
 #include <TF_BloqueioProducao.h>
-#include <BlockWrite.h>
 #include <DataGrid.h>
 #include <EventGuard.h>
 #include <TF_BloqueioProducaoDetalheEtiqueta.h>
@@ -32,19 +31,32 @@ protected:
         int result = -1;
     };
 
-    // Opens the details of the current label row through the workbench action and reads the dialog.
-    // Blocks one label (already listed under key 1) under a document, as the block dialog writes it.
-    static void blockUnder(BlockFixture& f, const QString& documento, const QString& observacao = {})
+    // Blocks one label under a new record at a given moment, the rows as the block dialog writes them but
+    // with the values a case needs (the history is written once, never corrected afterwards).
+    static void blockAt(BlockFixture& f, qint64 label, const QString& documento, const QString& observacao,
+                        const QVariant& sector, const QString& at)
     {
-        BlockWriteRequest r;
-        r.codigoEmpresa = 1;
-        r.idSetorIndustria = BlockFixture::sectorId;
-        r.idMotivoBloqueio = BlockFixture::blockReasonId;
-        r.numeroDocumento = documento;
-        if (!observacao.isEmpty())
-            r.observacaoParecer = observacao;
-        BlockWrite::run(f.db(), r);
+        f.exec("UPDATE QUARN_PCP.LOTE_ENTRADA SET BLOQUEADO = 1 WHERE ID_LOTE_ENTRADA = :L", {{"L", label}});
+        f.exec("INSERT INTO QUARN_PCP.BLOQUEIO_LOTE_ENTRADA (ID_BLOQUEIO_LOTE_ENTRADA, CODIGO_EMPRESA,"
+               " ID_SETOR_INDUSTRIA, ID_MOTIVO_BLOQUEIO, NUMERO_DOCUMENTO, OBSERVACAO, USUARIO_BLOQUEIO, DATA_BLOQUEIO)"
+               " VALUES (1, 1, :S, :M, :DOC, :OBS, USER, :AT)",
+               {{"S", BlockFixture::sectorId},
+                {"M", BlockFixture::blockReasonId},
+                {"DOC", documento},
+                {"OBS", observacao.isEmpty() ? QVariant() : QVariant(observacao)},
+                {"AT", at}});
+        f.exec("INSERT INTO QUARN_PCP.HIST_BLOQUEIO_LOTE_ENTRADA (ID_HIST_BLOQUEIO_LOTE_ENTRADA, ID_LOTE_ENTRADA,"
+               " ID_SETOR_INDUSTRIA, ID_MOTIVO_BLOQUEIO, BLOQUEADO, DATA_OPERACAO, USUARIO, ID_BLOQUEIO_LOTE_ENTRADA,"
+               " NUMERO_DOCUMENTO, OBSERVACAO_PARECER) VALUES (1, :L, :S, :M, 1, :AT, USER, 1, :DOC, :OBS)",
+               {{"L", label},
+                {"S", sector},
+                {"M", BlockFixture::blockReasonId},
+                {"DOC", documento},
+                {"OBS", observacao.isEmpty() ? QVariant() : QVariant(observacao)},
+                {"AT", at}});
     }
+
+    // Opens the details of the current label row through the workbench action and reads the dialog.
 
     Shown openDetails(BlockFixture& f, qint64 label)
     {
@@ -106,9 +118,7 @@ TEST_P(LabelBlockDetailTest, showsTheCurrentBlockReadOnly)
     if (!f.available())
         return;
     const qint64 label = f.addLabel();
-    f.fillKey(1, {label});
-    blockUnder(f, "LAUDO 44", "Lacre rompido na expedição");
-    f.exec("UPDATE QUARN_PCP.HIST_BLOQUEIO_LOTE_ENTRADA SET DATA_OPERACAO = '2026-03-05 14:07:09'");
+    blockAt(f, label, "LAUDO 44", "Lacre rompido na expedição", BlockFixture::sectorId, "2026-03-05 14:07:09");
     const QString user = f.scalar("SELECT USER FROM DUAL").toString();
 
     const Shown s = openDetails(f, label);
@@ -126,9 +136,7 @@ TEST_P(LabelBlockDetailTest, aRowWithoutItsSectorShowsNothing)
     if (!f.available())
         return;
     const qint64 label = f.addLabel();
-    f.fillKey(1, {label});
-    blockUnder(f, "LAUDO 45");
-    f.exec("UPDATE QUARN_PCP.HIST_BLOQUEIO_LOTE_ENTRADA SET ID_SETOR_INDUSTRIA = NULL");
+    blockAt(f, label, "LAUDO 45", {}, QVariant(), "2026-03-05 14:07:09");
 
     const Shown s = openDetails(f, label);
     EXPECT_EQ(s.fields, QStringList(8, QString()));

@@ -11,8 +11,51 @@
 -- of that a deboning weighed reaches the boxes of the deboning order, but for those quartered under
 -- it. Only boxes of the hold's company are held.
 --
--- With no hold in force each trigger costs one probe per statement (statement triggers with
--- transition tables), or nothing (the row trigger fires only when a linking column changes).
+-- The holds in force are kept apart (BLOQUEIO_ORIGEM_VIGENTE, written by triggers on the holds and
+-- on their records' release), so that with none in force each trigger costs one probe of an empty
+-- table per statement (statement triggers with transition tables), or nothing (the row trigger
+-- fires only when a linking column changes), however many holds were released before.
+
+CREATE TABLE quarn_pcp.bloqueio_origem_vigente (
+  id_bloqueio_origem bigint PRIMARY KEY,
+  id_bloqueio_lote_entrada bigint NOT NULL
+);
+INSERT INTO quarn_pcp.bloqueio_origem_vigente (id_bloqueio_origem, id_bloqueio_lote_entrada)
+SELECT h.id_bloqueio_origem, h.id_bloqueio_lote_entrada
+  FROM quarn_pcp.bloqueio_origem h
+  JOIN quarn_pcp.bloqueio_lote_entrada b ON b.id_bloqueio_lote_entrada = h.id_bloqueio_lote_entrada
+ WHERE b.data_desbloqueio IS NULL;
+GRANT SELECT, INSERT, UPDATE, DELETE ON quarn_pcp.bloqueio_origem_vigente TO quarn_user;
+
+CREATE FUNCTION quarn_pcp.trg_bloqueio_origem_vigente() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+  IF TG_OP <> 'INSERT' THEN
+    DELETE FROM quarn_pcp.bloqueio_origem_vigente WHERE id_bloqueio_origem = OLD.id_bloqueio_origem;
+  END IF;
+  IF TG_OP <> 'DELETE' THEN
+    INSERT INTO quarn_pcp.bloqueio_origem_vigente (id_bloqueio_origem, id_bloqueio_lote_entrada)
+    SELECT NEW.id_bloqueio_origem, NEW.id_bloqueio_lote_entrada
+     WHERE EXISTS (SELECT 1 FROM quarn_pcp.bloqueio_lote_entrada b
+                    WHERE b.id_bloqueio_lote_entrada = NEW.id_bloqueio_lote_entrada AND b.data_desbloqueio IS NULL);
+  END IF;
+  RETURN NULL;
+END $$;
+
+-- A record's release ends its holds; a record opened again (by hand) brings them back.
+CREATE FUNCTION quarn_pcp.trg_bloqueio_origem_registro() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+  DELETE FROM quarn_pcp.bloqueio_origem_vigente WHERE id_bloqueio_lote_entrada = NEW.id_bloqueio_lote_entrada;
+  INSERT INTO quarn_pcp.bloqueio_origem_vigente (id_bloqueio_origem, id_bloqueio_lote_entrada)
+  SELECT h.id_bloqueio_origem, h.id_bloqueio_lote_entrada FROM quarn_pcp.bloqueio_origem h
+   WHERE h.id_bloqueio_lote_entrada = NEW.id_bloqueio_lote_entrada AND NEW.data_desbloqueio IS NULL;
+  RETURN NULL;
+END $$;
+
+CREATE TRIGGER trg_bloqueio_origem_vigente AFTER INSERT OR UPDATE OR DELETE ON quarn_pcp.bloqueio_origem
+  FOR EACH ROW EXECUTE FUNCTION quarn_pcp.trg_bloqueio_origem_vigente();
+CREATE TRIGGER trg_bloqueio_origem_registro AFTER UPDATE OF data_desbloqueio ON quarn_pcp.bloqueio_lote_entrada
+  FOR EACH ROW WHEN (NEW.data_desbloqueio IS DISTINCT FROM OLD.data_desbloqueio)
+  EXECUTE FUNCTION quarn_pcp.trg_bloqueio_origem_registro();
 
 -- The boxes each hold reaches by itself, whatever its record's state and the box's company.
 CREATE VIEW quarn_pcp.v_bloqueio_origem_direto AS
@@ -41,9 +84,8 @@ SELECT x.id_lote_entrada, h.id_bloqueio_origem, h.id_bloqueio_lote_entrada
   FROM quarn_pcp.lote_entrada x
   JOIN quarn_mat.almoxarifado a ON a.codigo_almoxarifado = x.codigo_almoxarifado
   JOIN quarn_pcp.bloqueio_origem h ON h.codigo_empresa = a.codigo_empresa
-  JOIN quarn_pcp.bloqueio_lote_entrada b ON b.id_bloqueio_lote_entrada = h.id_bloqueio_lote_entrada
- WHERE b.data_desbloqueio IS NULL
-   AND (EXISTS (SELECT 1 FROM quarn_pcp.v_bloqueio_origem_direto d
+  JOIN quarn_pcp.bloqueio_origem_vigente v ON v.id_bloqueio_origem = h.id_bloqueio_origem
+ WHERE (EXISTS (SELECT 1 FROM quarn_pcp.v_bloqueio_origem_direto d
                  WHERE d.id_lote_entrada = x.id_lote_entrada AND d.id_bloqueio_origem = h.id_bloqueio_origem)
         OR (EXISTS (SELECT 1 FROM quarn_pcp.tabela_pcp tp
                       JOIN quarn_pec.pesagem_desossa pd ON pd.id_ordem_producao = tp.id_ordem_producao
@@ -54,12 +96,6 @@ SELECT x.id_lote_entrada, h.id_bloqueio_origem, h.id_bloqueio_lote_entrada
                              WHERE qd.id_lote_entrada = x.id_lote_entrada AND qd.id_tabela_pcp = x.id_tabela_pcp)));
 
 GRANT SELECT ON quarn_pcp.v_bloqueio_origem_direto, quarn_pcp.v_bloqueio_origem_caixa TO quarn_user;
-
-CREATE FUNCTION quarn_pcp.bloqueio_origem_vigente() RETURNS boolean LANGUAGE sql STABLE AS $$
-  SELECT EXISTS (SELECT 1 FROM quarn_pcp.bloqueio_origem h
-                   JOIN quarn_pcp.bloqueio_lote_entrada b ON b.id_bloqueio_lote_entrada = h.id_bloqueio_lote_entrada
-                  WHERE b.data_desbloqueio IS NULL)
-$$;
 
 -- Blocks each listed box that is in stock and free under the record paired with it (the oldest
 -- record when a box comes twice); returns how many it blocked.
@@ -115,7 +151,7 @@ $$;
 
 CREATE FUNCTION quarn_pcp.trg_lote_entrada_origem_nova() RETURNS trigger LANGUAGE plpgsql AS $$
 BEGIN
-  IF quarn_pcp.bloqueio_origem_vigente() THEN
+  IF EXISTS (SELECT 1 FROM quarn_pcp.bloqueio_origem_vigente) THEN
     PERFORM quarn_pcp.bloquear_por_origem(ARRAY(SELECT n.id_lote_entrada FROM novas n));
   END IF;
   RETURN NULL;
@@ -125,7 +161,7 @@ END $$;
 -- its deboning's boxes follow it.
 CREATE FUNCTION quarn_pcp.trg_lote_entrada_origem_vinculo() RETURNS trigger LANGUAGE plpgsql AS $$
 BEGIN
-  IF quarn_pcp.bloqueio_origem_vigente() THEN
+  IF EXISTS (SELECT 1 FROM quarn_pcp.bloqueio_origem_vigente) THEN
     PERFORM quarn_pcp.bloquear_por_origem(
       NEW.id_lote_entrada || quarn_pcp.caixas_da_desossa(ARRAY[NEW.id_lote_entrada]));
   END IF;
@@ -136,7 +172,7 @@ CREATE FUNCTION quarn_pcp.trg_quarteio_origem() RETURNS trigger LANGUAGE plpgsql
 DECLARE
   quartos bigint[];
 BEGIN
-  IF quarn_pcp.bloqueio_origem_vigente() THEN
+  IF EXISTS (SELECT 1 FROM quarn_pcp.bloqueio_origem_vigente) THEN
     quartos := ARRAY(SELECT n.id_lote_entrada FROM novos n);
     PERFORM quarn_pcp.bloquear_por_origem(quartos || quarn_pcp.caixas_da_desossa(quartos));
   END IF;
@@ -150,17 +186,17 @@ DECLARE
   caixas bigint[];
   bloqueios bigint[];
 BEGIN
-  IF NOT quarn_pcp.bloqueio_origem_vigente() THEN
+  IF NOT EXISTS (SELECT 1 FROM quarn_pcp.bloqueio_origem_vigente) THEN
     RETURN NULL;
   END IF;
   SELECT array_agg(ld.id_lote_entrada), array_agg(d.id_bloqueio_lote_entrada) INTO caixas, bloqueios
     FROM novas n
     JOIN quarn_pcp.v_bloqueio_origem_direto d ON d.id_lote_entrada = n.id_lote_entrada
-    JOIN quarn_pcp.bloqueio_lote_entrada b ON b.id_bloqueio_lote_entrada = d.id_bloqueio_lote_entrada
+    JOIN quarn_pcp.bloqueio_origem_vigente v ON v.id_bloqueio_origem = d.id_bloqueio_origem
     JOIN quarn_pcp.tabela_pcp tp ON tp.id_ordem_producao = n.id_ordem_producao
     JOIN quarn_pcp.lote_entrada ld ON ld.id_tabela_pcp = tp.id_tabela_pcp
     JOIN quarn_mat.almoxarifado a ON a.codigo_almoxarifado = ld.codigo_almoxarifado
-   WHERE b.data_desbloqueio IS NULL AND a.codigo_empresa = d.codigo_empresa
+   WHERE a.codigo_empresa = d.codigo_empresa
      AND NOT EXISTS (SELECT 1 FROM quarn_pcp.quarteio qd
                       WHERE qd.id_lote_entrada = ld.id_lote_entrada AND qd.id_tabela_pcp = ld.id_tabela_pcp);
   IF caixas IS NOT NULL THEN
@@ -175,7 +211,7 @@ CREATE FUNCTION quarn_pcp.trg_hist_bloqueio_origem() RETURNS trigger LANGUAGE pl
 DECLARE
   r record;
 BEGIN
-  IF NOT quarn_pcp.bloqueio_origem_vigente() THEN
+  IF NOT EXISTS (SELECT 1 FROM quarn_pcp.bloqueio_origem_vigente) THEN
     RETURN NULL;
   END IF;
   SELECT l.numero_caixa, v.id_bloqueio_lote_entrada INTO r

@@ -1,7 +1,47 @@
 -- Holds on an origin on SQLite, the rules of postgres_origin_holds.sql as row triggers (read the
 -- reach there). Each write path first adds the history row of every box it holds, then sets the
 -- flag of each of those boxes whose latest history row is now a block: one reach lookup per box.
--- While no hold is in force a trigger's WHEN stops it.
+-- While no hold is in force (BLOQUEIO_ORIGEM_VIGENTE empty) a trigger's WHEN stops it.
+
+CREATE TABLE quarn_pcp__bloqueio_origem_vigente (
+  ID_BLOQUEIO_ORIGEM INTEGER PRIMARY KEY,
+  ID_BLOQUEIO_LOTE_ENTRADA INTEGER NOT NULL
+);
+INSERT INTO quarn_pcp__bloqueio_origem_vigente (ID_BLOQUEIO_ORIGEM, ID_BLOQUEIO_LOTE_ENTRADA)
+SELECT H.ID_BLOQUEIO_ORIGEM, H.ID_BLOQUEIO_LOTE_ENTRADA
+  FROM quarn_pcp__bloqueio_origem H
+  JOIN quarn_pcp__bloqueio_lote_entrada B ON B.ID_BLOQUEIO_LOTE_ENTRADA = H.ID_BLOQUEIO_LOTE_ENTRADA
+ WHERE B.DATA_DESBLOQUEIO IS NULL;
+
+CREATE TRIGGER quarn_pcp__trg_bloqueio_origem_vigente_insert AFTER INSERT ON quarn_pcp__bloqueio_origem
+BEGIN
+  INSERT INTO quarn_pcp__bloqueio_origem_vigente (ID_BLOQUEIO_ORIGEM, ID_BLOQUEIO_LOTE_ENTRADA)
+  SELECT NEW.ID_BLOQUEIO_ORIGEM, NEW.ID_BLOQUEIO_LOTE_ENTRADA
+   WHERE EXISTS (SELECT 1 FROM quarn_pcp__bloqueio_lote_entrada B
+                  WHERE B.ID_BLOQUEIO_LOTE_ENTRADA = NEW.ID_BLOQUEIO_LOTE_ENTRADA AND B.DATA_DESBLOQUEIO IS NULL);
+END;
+CREATE TRIGGER quarn_pcp__trg_bloqueio_origem_vigente_update AFTER UPDATE ON quarn_pcp__bloqueio_origem
+BEGIN
+  DELETE FROM quarn_pcp__bloqueio_origem_vigente WHERE ID_BLOQUEIO_ORIGEM = OLD.ID_BLOQUEIO_ORIGEM;
+  INSERT INTO quarn_pcp__bloqueio_origem_vigente (ID_BLOQUEIO_ORIGEM, ID_BLOQUEIO_LOTE_ENTRADA)
+  SELECT NEW.ID_BLOQUEIO_ORIGEM, NEW.ID_BLOQUEIO_LOTE_ENTRADA
+   WHERE EXISTS (SELECT 1 FROM quarn_pcp__bloqueio_lote_entrada B
+                  WHERE B.ID_BLOQUEIO_LOTE_ENTRADA = NEW.ID_BLOQUEIO_LOTE_ENTRADA AND B.DATA_DESBLOQUEIO IS NULL);
+END;
+CREATE TRIGGER quarn_pcp__trg_bloqueio_origem_vigente_delete AFTER DELETE ON quarn_pcp__bloqueio_origem
+BEGIN
+  DELETE FROM quarn_pcp__bloqueio_origem_vigente WHERE ID_BLOQUEIO_ORIGEM = OLD.ID_BLOQUEIO_ORIGEM;
+END;
+-- A record's release ends its holds; a record opened again (by hand) brings them back.
+CREATE TRIGGER quarn_pcp__trg_bloqueio_origem_registro
+  AFTER UPDATE OF DATA_DESBLOQUEIO ON quarn_pcp__bloqueio_lote_entrada
+  WHEN NEW.DATA_DESBLOQUEIO IS NOT OLD.DATA_DESBLOQUEIO
+BEGIN
+  DELETE FROM quarn_pcp__bloqueio_origem_vigente WHERE ID_BLOQUEIO_LOTE_ENTRADA = NEW.ID_BLOQUEIO_LOTE_ENTRADA;
+  INSERT INTO quarn_pcp__bloqueio_origem_vigente (ID_BLOQUEIO_ORIGEM, ID_BLOQUEIO_LOTE_ENTRADA)
+  SELECT H.ID_BLOQUEIO_ORIGEM, H.ID_BLOQUEIO_LOTE_ENTRADA FROM quarn_pcp__bloqueio_origem H
+   WHERE H.ID_BLOQUEIO_LOTE_ENTRADA = NEW.ID_BLOQUEIO_LOTE_ENTRADA AND NEW.DATA_DESBLOQUEIO IS NULL;
+END;
 
 CREATE VIEW quarn_pcp__v_bloqueio_origem_direto AS
 SELECT Y.ID_LOTE_ENTRADA, H.ID_BLOQUEIO_ORIGEM, H.ID_BLOQUEIO_LOTE_ENTRADA, H.CODIGO_EMPRESA
@@ -23,14 +63,15 @@ SELECT Y.ID_LOTE_ENTRADA, H.ID_BLOQUEIO_ORIGEM, H.ID_BLOQUEIO_LOTE_ENTRADA, H.CO
              AND TP.DATA_PROGRAMACAO = LA.DATA AND TP.CODIGO_EMPRESA = H.CODIGO_EMPRESA
              AND EXISTS (SELECT 1 FROM quarn_pec__carcaca_pesagem CP WHERE CP.ID_LOTE_ABATE = LA.ID_LOTE_ABATE)));
 
+-- The CROSS JOIN keeps SQLite walking the few holds in force, not every hold ever made.
 CREATE VIEW quarn_pcp__v_bloqueio_origem_caixa AS
 SELECT X.ID_LOTE_ENTRADA, H.ID_BLOQUEIO_ORIGEM, H.ID_BLOQUEIO_LOTE_ENTRADA
   FROM quarn_pcp__lote_entrada X
   JOIN quarn_mat__almoxarifado A ON A.CODIGO_ALMOXARIFADO = X.CODIGO_ALMOXARIFADO
-  JOIN quarn_pcp__bloqueio_origem H ON H.CODIGO_EMPRESA = A.CODIGO_EMPRESA
-  JOIN quarn_pcp__bloqueio_lote_entrada B ON B.ID_BLOQUEIO_LOTE_ENTRADA = H.ID_BLOQUEIO_LOTE_ENTRADA
- WHERE B.DATA_DESBLOQUEIO IS NULL
-   AND (EXISTS (SELECT 1 FROM quarn_pcp__v_bloqueio_origem_direto D
+ CROSS JOIN quarn_pcp__bloqueio_origem_vigente V
+  JOIN quarn_pcp__bloqueio_origem H
+    ON H.ID_BLOQUEIO_ORIGEM = V.ID_BLOQUEIO_ORIGEM AND H.CODIGO_EMPRESA = A.CODIGO_EMPRESA
+ WHERE (EXISTS (SELECT 1 FROM quarn_pcp__v_bloqueio_origem_direto D
                  WHERE D.ID_LOTE_ENTRADA = X.ID_LOTE_ENTRADA AND D.ID_BLOQUEIO_ORIGEM = H.ID_BLOQUEIO_ORIGEM)
         OR (EXISTS (SELECT 1 FROM quarn_pcp__tabela_pcp TP
                       JOIN quarn_pec__pesagem_desossa PD ON PD.ID_ORDEM_PRODUCAO = TP.ID_ORDEM_PRODUCAO
@@ -43,9 +84,7 @@ SELECT X.ID_LOTE_ENTRADA, H.ID_BLOQUEIO_ORIGEM, H.ID_BLOQUEIO_LOTE_ENTRADA
 -- The oldest open record holding a box is the one it is blocked under.
 CREATE TRIGGER quarn_pcp__trg_lote_entrada_origem_nova AFTER INSERT ON quarn_pcp__lote_entrada
   WHEN COALESCE(NEW.BLOQUEADO, 0) = 0 AND NEW.EXPEDIDO = 0 AND NEW.CANCELADO = 0
-   AND EXISTS (SELECT 1 FROM quarn_pcp__bloqueio_origem H
-                 JOIN quarn_pcp__bloqueio_lote_entrada B ON B.ID_BLOQUEIO_LOTE_ENTRADA = H.ID_BLOQUEIO_LOTE_ENTRADA
-                WHERE B.DATA_DESBLOQUEIO IS NULL)
+   AND EXISTS (SELECT 1 FROM quarn_pcp__bloqueio_origem_vigente)
 BEGIN
   INSERT INTO quarn_pcp__hist_bloqueio_lote_entrada (ID_HIST_BLOQUEIO_LOTE_ENTRADA, ID_LOTE_ENTRADA,
          ID_SETOR_INDUSTRIA, ID_MOTIVO_BLOQUEIO, BLOQUEADO, DATA_OPERACAO, USUARIO, ID_BLOQUEIO_LOTE_ENTRADA,
@@ -69,9 +108,7 @@ CREATE TRIGGER quarn_pcp__trg_lote_entrada_origem_vinculo
   AFTER UPDATE OF ID_TABELA_PCP, ID_ITEM_RECEPCAO_PRODUTO, ID_RECEPCAO_ORIGEM ON quarn_pcp__lote_entrada
   WHEN (NEW.ID_TABELA_PCP IS NOT OLD.ID_TABELA_PCP OR NEW.ID_ITEM_RECEPCAO_PRODUTO IS NOT OLD.ID_ITEM_RECEPCAO_PRODUTO
         OR NEW.ID_RECEPCAO_ORIGEM IS NOT OLD.ID_RECEPCAO_ORIGEM)
-   AND EXISTS (SELECT 1 FROM quarn_pcp__bloqueio_origem H
-                 JOIN quarn_pcp__bloqueio_lote_entrada B ON B.ID_BLOQUEIO_LOTE_ENTRADA = H.ID_BLOQUEIO_LOTE_ENTRADA
-                WHERE B.DATA_DESBLOQUEIO IS NULL)
+   AND EXISTS (SELECT 1 FROM quarn_pcp__bloqueio_origem_vigente)
 BEGIN
   INSERT INTO quarn_pcp__hist_bloqueio_lote_entrada (ID_HIST_BLOQUEIO_LOTE_ENTRADA, ID_LOTE_ENTRADA,
          ID_SETOR_INDUSTRIA, ID_MOTIVO_BLOQUEIO, BLOQUEADO, DATA_OPERACAO, USUARIO, ID_BLOQUEIO_LOTE_ENTRADA,
@@ -84,10 +121,11 @@ BEGIN
                    WHERE V.ID_LOTE_ENTRADA = L.ID_LOTE_ENTRADA ORDER BY V.ID_BLOQUEIO_LOTE_ENTRADA LIMIT 1) BLOQUEIO
             FROM quarn_pcp__lote_entrada L
            WHERE (L.ID_LOTE_ENTRADA = NEW.ID_LOTE_ENTRADA
-                  OR L.ID_LOTE_ENTRADA IN (SELECT LD.ID_LOTE_ENTRADA FROM quarn_pec__pesagem_desossa PD
-                                             JOIN quarn_pcp__tabela_pcp TP ON TP.ID_ORDEM_PRODUCAO = PD.ID_ORDEM_PRODUCAO
-                                             JOIN quarn_pcp__lote_entrada LD ON LD.ID_TABELA_PCP = TP.ID_TABELA_PCP
-                                            WHERE PD.ID_LOTE_ENTRADA = NEW.ID_LOTE_ENTRADA))
+                  OR L.ID_LOTE_ENTRADA IN (
+                       SELECT LD.ID_LOTE_ENTRADA FROM quarn_pec__pesagem_desossa PD
+                         JOIN quarn_pcp__tabela_pcp TP ON TP.ID_ORDEM_PRODUCAO = PD.ID_ORDEM_PRODUCAO
+                         JOIN quarn_pcp__lote_entrada LD ON LD.ID_TABELA_PCP = TP.ID_TABELA_PCP
+                        WHERE PD.ID_LOTE_ENTRADA = NEW.ID_LOTE_ENTRADA))
              AND COALESCE(L.BLOQUEADO, 0) = 0 AND L.EXPEDIDO = 0 AND L.CANCELADO = 0) C
     JOIN quarn_pcp__bloqueio_lote_entrada B ON B.ID_BLOQUEIO_LOTE_ENTRADA = C.BLOQUEIO
    ORDER BY C.ID_LOTE_ENTRADA;
@@ -105,9 +143,7 @@ END;
 
 -- A quarter cut from a carcass; if the box was deboned already, its deboning's boxes follow it.
 CREATE TRIGGER quarn_pcp__trg_quarteio_origem AFTER INSERT ON quarn_pcp__quarteio
-  WHEN EXISTS (SELECT 1 FROM quarn_pcp__bloqueio_origem H
-                 JOIN quarn_pcp__bloqueio_lote_entrada B ON B.ID_BLOQUEIO_LOTE_ENTRADA = H.ID_BLOQUEIO_LOTE_ENTRADA
-                WHERE B.DATA_DESBLOQUEIO IS NULL)
+  WHEN EXISTS (SELECT 1 FROM quarn_pcp__bloqueio_origem_vigente)
 BEGIN
   INSERT INTO quarn_pcp__hist_bloqueio_lote_entrada (ID_HIST_BLOQUEIO_LOTE_ENTRADA, ID_LOTE_ENTRADA,
          ID_SETOR_INDUSTRIA, ID_MOTIVO_BLOQUEIO, BLOQUEADO, DATA_OPERACAO, USUARIO, ID_BLOQUEIO_LOTE_ENTRADA,
@@ -120,10 +156,11 @@ BEGIN
                    WHERE V.ID_LOTE_ENTRADA = L.ID_LOTE_ENTRADA ORDER BY V.ID_BLOQUEIO_LOTE_ENTRADA LIMIT 1) BLOQUEIO
             FROM quarn_pcp__lote_entrada L
            WHERE (L.ID_LOTE_ENTRADA = NEW.ID_LOTE_ENTRADA
-                  OR L.ID_LOTE_ENTRADA IN (SELECT LD.ID_LOTE_ENTRADA FROM quarn_pec__pesagem_desossa PD
-                                             JOIN quarn_pcp__tabela_pcp TP ON TP.ID_ORDEM_PRODUCAO = PD.ID_ORDEM_PRODUCAO
-                                             JOIN quarn_pcp__lote_entrada LD ON LD.ID_TABELA_PCP = TP.ID_TABELA_PCP
-                                            WHERE PD.ID_LOTE_ENTRADA = NEW.ID_LOTE_ENTRADA))
+                  OR L.ID_LOTE_ENTRADA IN (
+                       SELECT LD.ID_LOTE_ENTRADA FROM quarn_pec__pesagem_desossa PD
+                         JOIN quarn_pcp__tabela_pcp TP ON TP.ID_ORDEM_PRODUCAO = PD.ID_ORDEM_PRODUCAO
+                         JOIN quarn_pcp__lote_entrada LD ON LD.ID_TABELA_PCP = TP.ID_TABELA_PCP
+                        WHERE PD.ID_LOTE_ENTRADA = NEW.ID_LOTE_ENTRADA))
              AND COALESCE(L.BLOQUEADO, 0) = 0 AND L.EXPEDIDO = 0 AND L.CANCELADO = 0) C
     JOIN quarn_pcp__bloqueio_lote_entrada B ON B.ID_BLOQUEIO_LOTE_ENTRADA = C.BLOQUEIO
    ORDER BY C.ID_LOTE_ENTRADA;
@@ -143,9 +180,7 @@ END;
 -- straight from the weighed box's holds.
 CREATE TRIGGER quarn_pec__trg_pesagem_desossa_origem AFTER INSERT ON quarn_pec__pesagem_desossa
   WHEN NEW.ID_ORDEM_PRODUCAO IS NOT NULL
-   AND EXISTS (SELECT 1 FROM quarn_pcp__bloqueio_origem H
-                 JOIN quarn_pcp__bloqueio_lote_entrada B ON B.ID_BLOQUEIO_LOTE_ENTRADA = H.ID_BLOQUEIO_LOTE_ENTRADA
-                WHERE B.DATA_DESBLOQUEIO IS NULL)
+   AND EXISTS (SELECT 1 FROM quarn_pcp__bloqueio_origem_vigente)
 BEGIN
   INSERT INTO quarn_pcp__hist_bloqueio_lote_entrada (ID_HIST_BLOQUEIO_LOTE_ENTRADA, ID_LOTE_ENTRADA,
          ID_SETOR_INDUSTRIA, ID_MOTIVO_BLOQUEIO, BLOQUEADO, DATA_OPERACAO, USUARIO, ID_BLOQUEIO_LOTE_ENTRADA,
@@ -154,10 +189,10 @@ BEGIN
          B.ID_MOTIVO_BLOQUEIO, 1, datetime('now','localtime'), qe_user(), B.ID_BLOQUEIO_LOTE_ENTRADA,
          B.NUMERO_DOCUMENTO, B.OBSERVACAO
     FROM (SELECT LD.ID_LOTE_ENTRADA,
-                 (SELECT D.ID_BLOQUEIO_LOTE_ENTRADA FROM quarn_pcp__v_bloqueio_origem_direto D
-                    JOIN quarn_pcp__bloqueio_lote_entrada BD ON BD.ID_BLOQUEIO_LOTE_ENTRADA = D.ID_BLOQUEIO_LOTE_ENTRADA
-                   WHERE D.ID_LOTE_ENTRADA = NEW.ID_LOTE_ENTRADA AND D.CODIGO_EMPRESA = A.CODIGO_EMPRESA
-                     AND BD.DATA_DESBLOQUEIO IS NULL
+                 (SELECT D.ID_BLOQUEIO_LOTE_ENTRADA FROM quarn_pcp__bloqueio_origem_vigente V
+                   CROSS JOIN quarn_pcp__v_bloqueio_origem_direto D
+                   WHERE V.ID_BLOQUEIO_ORIGEM = D.ID_BLOQUEIO_ORIGEM AND D.ID_LOTE_ENTRADA = NEW.ID_LOTE_ENTRADA
+                     AND D.CODIGO_EMPRESA = A.CODIGO_EMPRESA
                    ORDER BY D.ID_BLOQUEIO_LOTE_ENTRADA LIMIT 1) BLOQUEIO
             FROM quarn_pcp__tabela_pcp TP
             JOIN quarn_pcp__lote_entrada LD ON LD.ID_TABELA_PCP = TP.ID_TABELA_PCP
@@ -181,9 +216,7 @@ END;
 -- A held box is freed only by the release of the record that holds it (closed by then).
 CREATE TRIGGER quarn_pcp__trg_hist_bloqueio_origem AFTER INSERT ON quarn_pcp__hist_bloqueio_lote_entrada
   WHEN NEW.BLOQUEADO = 0
-   AND EXISTS (SELECT 1 FROM quarn_pcp__bloqueio_origem H
-                 JOIN quarn_pcp__bloqueio_lote_entrada B ON B.ID_BLOQUEIO_LOTE_ENTRADA = H.ID_BLOQUEIO_LOTE_ENTRADA
-                WHERE B.DATA_DESBLOQUEIO IS NULL)
+   AND EXISTS (SELECT 1 FROM quarn_pcp__bloqueio_origem_vigente)
 BEGIN
   SELECT quarn_pcp__pkg_bloqueio_origem__recusa_desbloqueio(L.NUMERO_CAIXA, V.ID_BLOQUEIO_LOTE_ENTRADA)
     FROM quarn_pcp__lote_entrada L

@@ -161,6 +161,18 @@ public:
     // An open record, as the module writes it, and the origin it holds.
     void hold(qint64 record, const char* kind, qint64 origin)
     {
+        openRecord(record);
+        const QString column = QString::fromLatin1(kind) == QLatin1String("L")   ? QStringLiteral("ID_LOTE_ABATE")
+                               : QString::fromLatin1(kind) == QLatin1String("R") ? QStringLiteral("ID_RECEPCAO_PRODUTO")
+                                                                                  : QStringLiteral("ID_TABELA_PCP");
+        f_.exec(QStringLiteral("INSERT INTO QUARN_PCP.BLOQUEIO_ORIGEM (ID_BLOQUEIO_ORIGEM, ID_BLOQUEIO_LOTE_ENTRADA,"
+                               " TIPO_ORIGEM, %1, CODIGO_EMPRESA) VALUES (:I, :R, :K, :O, :E)")
+                    .arg(column),
+                {{"I", record + 10}, {"R", record}, {"K", QString::fromLatin1(kind)}, {"O", origin}, {"E", kCompany}});
+    }
+
+    void openRecord(qint64 record)
+    {
         f_.exec("INSERT INTO QUARN_PCP.BLOQUEIO_LOTE_ENTRADA (ID_BLOQUEIO_LOTE_ENTRADA, CODIGO_EMPRESA,"
                 " ID_SETOR_INDUSTRIA, ID_MOTIVO_BLOQUEIO, NUMERO_DOCUMENTO, OBSERVACAO, USUARIO_BLOQUEIO, DATA_BLOQUEIO)"
                 " VALUES (:I, :E, :S, :M, :DOC, :OBS, USER, SYSDATE)",
@@ -170,13 +182,6 @@ public:
                  {"M", kBlockReason},
                  {"DOC", QStringLiteral("LAUDO-%1").arg(record)},
                  {"OBS", QStringLiteral("Origem suspeita %1").arg(record)}});
-        const QString column = QString::fromLatin1(kind) == QLatin1String("L")   ? QStringLiteral("ID_LOTE_ABATE")
-                               : QString::fromLatin1(kind) == QLatin1String("R") ? QStringLiteral("ID_RECEPCAO_PRODUTO")
-                                                                                  : QStringLiteral("ID_TABELA_PCP");
-        f_.exec(QStringLiteral("INSERT INTO QUARN_PCP.BLOQUEIO_ORIGEM (ID_BLOQUEIO_ORIGEM, ID_BLOQUEIO_LOTE_ENTRADA,"
-                               " TIPO_ORIGEM, %1, CODIGO_EMPRESA) VALUES (:I, :R, :K, :O, :E)")
-                    .arg(column),
-                {{"I", record + 10}, {"R", record}, {"K", QString::fromLatin1(kind)}, {"O", origin}, {"E", kCompany}});
     }
 
     // "" when the box is free and has no history; else what is wrong with its block under `record`.
@@ -450,6 +455,56 @@ TEST_P(OriginHoldTest, theCheckNamesABoxOfAHeldOriginLeftFreeAndAcceptsAHoldWith
                                   QStringLiteral("origin-hold: label 22: box CX000022 free while record %1 holds its"
                                                  " origin")
                                       .arg(kLotRecord)}));
+}
+
+TEST_P(OriginHoldTest, aHoldIsInForceExactlyWhileItsRecordIsOpen)
+{
+    QE_PLANT(f, GetParam());
+    OriginPlant plant(f);
+    plant.openRecord(kOrderRecord);
+    plant.openRecord(kReceptionRecord);
+    f.exec("UPDATE QUARN_PCP.BLOQUEIO_LOTE_ENTRADA SET DATA_DESBLOQUEIO = SYSDATE, USUARIO_DESBLOQUEIO = 'X'"
+           " WHERE ID_BLOQUEIO_LOTE_ENTRADA = :R",
+           {{"R", kReceptionRecord}});
+
+    // Each act, then a new box of an order and the record it must be born blocked under (0: free).
+    struct Step
+    {
+        const char* act;
+        const char* sql;
+        qint64 order;
+        qint64 record;
+    };
+    const Step steps[] = {
+        {"a hold on an open record",
+         "INSERT INTO QUARN_PCP.BLOQUEIO_ORIGEM (ID_BLOQUEIO_ORIGEM, ID_BLOQUEIO_LOTE_ENTRADA, TIPO_ORIGEM, ID_TABELA_PCP,"
+         " CODIGO_EMPRESA) VALUES (73, 63, 'O', 504, 1)",
+         kHeldOrder, kOrderRecord},
+        {"the hold moved to another order",
+         "UPDATE QUARN_PCP.BLOQUEIO_ORIGEM SET ID_TABELA_PCP = 505 WHERE ID_BLOQUEIO_ORIGEM = 73", kHeldOrder, 0},
+        {"the hold moved, seen from its new order", "", kOtherOrder, kOrderRecord},
+        {"its record released",
+         "UPDATE QUARN_PCP.BLOQUEIO_LOTE_ENTRADA SET DATA_DESBLOQUEIO = SYSDATE, USUARIO_DESBLOQUEIO = 'X'"
+         " WHERE ID_BLOQUEIO_LOTE_ENTRADA = 63",
+         kOtherOrder, 0},
+        {"its record opened again",
+         "UPDATE QUARN_PCP.BLOQUEIO_LOTE_ENTRADA SET DATA_DESBLOQUEIO = NULL, USUARIO_DESBLOQUEIO = NULL"
+         " WHERE ID_BLOQUEIO_LOTE_ENTRADA = 63",
+         kOtherOrder, kOrderRecord},
+        {"the hold deleted", "DELETE FROM QUARN_PCP.BLOQUEIO_ORIGEM WHERE ID_BLOQUEIO_ORIGEM = 73", kOtherOrder, 0},
+        {"a hold on a released record",
+         "INSERT INTO QUARN_PCP.BLOQUEIO_ORIGEM (ID_BLOQUEIO_ORIGEM, ID_BLOQUEIO_LOTE_ENTRADA, TIPO_ORIGEM, ID_TABELA_PCP,"
+         " CODIGO_EMPRESA) VALUES (72, 62, 'O', 505, 1)",
+         kOtherOrder, 0},
+    };
+    qint64 box = 30;
+    for (const Step& step : steps) {
+        if (*step.sql)
+            f.exec(QString::fromLatin1(step.sql));
+        plant.addBox({.id = box, .order = step.order});
+        EXPECT_EQ(plant.blockedUnder(box, step.record), QString()) << step.act;
+        ++box;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, OriginHoldTest, testing::ValuesIn(kBackends));

@@ -97,10 +97,22 @@ SELECT x.id_lote_entrada, h.id_bloqueio_origem, h.id_bloqueio_lote_entrada
 
 GRANT SELECT ON quarn_pcp.v_bloqueio_origem_direto, quarn_pcp.v_bloqueio_origem_caixa TO quarn_user;
 
+-- The functions below run only while a hold is in force. Planning the reach views takes longer
+-- than running them for a few boxes, so each keeps one generic plan per session.
+
+-- The listed boxes that a hold in force holds, each with the holding record.
+CREATE FUNCTION quarn_pcp.caixas_retidas(p_caixas bigint[])
+  RETURNS TABLE (id_lote_entrada bigint, id_bloqueio_lote_entrada bigint)
+  LANGUAGE plpgsql STABLE SET plan_cache_mode = force_generic_plan AS $$
+BEGIN
+  RETURN QUERY SELECT v.id_lote_entrada, v.id_bloqueio_lote_entrada FROM quarn_pcp.v_bloqueio_origem_caixa v
+                WHERE v.id_lote_entrada = ANY (p_caixas);
+END $$;
+
 -- Blocks each listed box that is in stock and free under the record paired with it (the oldest
 -- record when a box comes twice); returns how many it blocked.
 CREATE FUNCTION quarn_pcp.bloquear_caixas_origem(p_caixas bigint[], p_bloqueios bigint[])
-  RETURNS integer LANGUAGE plpgsql AS $$
+  RETURNS integer LANGUAGE plpgsql SET plan_cache_mode = force_generic_plan AS $$
 DECLARE
   n integer;
 BEGIN
@@ -131,9 +143,8 @@ DECLARE
   caixas bigint[];
   bloqueios bigint[];
 BEGIN
-  SELECT array_agg(v.id_lote_entrada), array_agg(v.id_bloqueio_lote_entrada) INTO caixas, bloqueios
-    FROM quarn_pcp.v_bloqueio_origem_caixa v
-   WHERE v.id_lote_entrada = ANY (p_caixas);
+  SELECT array_agg(r.id_lote_entrada), array_agg(r.id_bloqueio_lote_entrada) INTO caixas, bloqueios
+    FROM quarn_pcp.caixas_retidas(p_caixas) r;
   IF caixas IS NULL THEN
     RETURN 0;
   END IF;
@@ -179,18 +190,17 @@ BEGIN
   RETURN NULL;
 END $$;
 
--- A weighing of a held box: the boxes its deboning order made before it are held from now on. Read
--- straight from the weighed box's holds rather than box by box through the deboning's weighings.
-CREATE FUNCTION quarn_pcp.trg_pesagem_desossa_origem() RETURNS trigger LANGUAGE plpgsql AS $$
+-- Weighings of held boxes (each box with its deboning order): the boxes the deboning order made
+-- before are held from now on. Read straight from the weighed box's holds rather than box by box
+-- through the deboning's weighings.
+CREATE FUNCTION quarn_pcp.bloquear_desossa_retida(p_pesadas bigint[], p_ordens bigint[])
+  RETURNS integer LANGUAGE plpgsql SET plan_cache_mode = force_generic_plan AS $$
 DECLARE
   caixas bigint[];
   bloqueios bigint[];
 BEGIN
-  IF NOT EXISTS (SELECT 1 FROM quarn_pcp.bloqueio_origem_vigente) THEN
-    RETURN NULL;
-  END IF;
   SELECT array_agg(ld.id_lote_entrada), array_agg(d.id_bloqueio_lote_entrada) INTO caixas, bloqueios
-    FROM novas n
+    FROM unnest(p_pesadas, p_ordens) n(id_lote_entrada, id_ordem_producao)
     JOIN quarn_pcp.v_bloqueio_origem_direto d ON d.id_lote_entrada = n.id_lote_entrada
     JOIN quarn_pcp.bloqueio_origem_vigente v ON v.id_bloqueio_origem = d.id_bloqueio_origem
     JOIN quarn_pcp.tabela_pcp tp ON tp.id_ordem_producao = n.id_ordem_producao
@@ -199,8 +209,25 @@ BEGIN
    WHERE a.codigo_empresa = d.codigo_empresa
      AND NOT EXISTS (SELECT 1 FROM quarn_pcp.quarteio qd
                       WHERE qd.id_lote_entrada = ld.id_lote_entrada AND qd.id_tabela_pcp = ld.id_tabela_pcp);
-  IF caixas IS NOT NULL THEN
-    PERFORM quarn_pcp.bloquear_caixas_origem(caixas, bloqueios);
+  IF caixas IS NULL THEN
+    RETURN 0;
+  END IF;
+  RETURN quarn_pcp.bloquear_caixas_origem(caixas, bloqueios);
+END $$;
+
+CREATE FUNCTION quarn_pcp.trg_pesagem_desossa_origem() RETURNS trigger LANGUAGE plpgsql AS $$
+DECLARE
+  pesadas bigint[];
+  ordens bigint[];
+BEGIN
+  IF EXISTS (SELECT 1 FROM quarn_pcp.bloqueio_origem_vigente) THEN
+    SELECT array_agg(n.id_lote_entrada ORDER BY n.id_pesagem_desossa),
+           array_agg(n.id_ordem_producao ORDER BY n.id_pesagem_desossa) INTO pesadas, ordens
+      FROM novas n
+     WHERE n.id_ordem_producao IS NOT NULL;
+    IF pesadas IS NOT NULL THEN
+      PERFORM quarn_pcp.bloquear_desossa_retida(pesadas, ordens);
+    END IF;
   END IF;
   RETURN NULL;
 END $$;
@@ -214,12 +241,11 @@ BEGIN
   IF NOT EXISTS (SELECT 1 FROM quarn_pcp.bloqueio_origem_vigente) THEN
     RETURN NULL;
   END IF;
-  SELECT l.numero_caixa, v.id_bloqueio_lote_entrada INTO r
-    FROM novos n
-    JOIN quarn_pcp.lote_entrada l ON l.id_lote_entrada = n.id_lote_entrada
-    JOIN quarn_pcp.v_bloqueio_origem_caixa v ON v.id_lote_entrada = n.id_lote_entrada
-   WHERE n.bloqueado = 0 AND l.expedido = 0 AND l.cancelado = 0
-   ORDER BY l.id_lote_entrada, v.id_bloqueio_lote_entrada
+  SELECT l.numero_caixa, c.id_bloqueio_lote_entrada INTO r
+    FROM quarn_pcp.caixas_retidas(ARRAY(SELECT n.id_lote_entrada FROM novos n WHERE n.bloqueado = 0)) c
+    JOIN quarn_pcp.lote_entrada l ON l.id_lote_entrada = c.id_lote_entrada
+   WHERE l.expedido = 0 AND l.cancelado = 0
+   ORDER BY l.id_lote_entrada, c.id_bloqueio_lote_entrada
    LIMIT 1;
   IF FOUND THEN
     RAISE EXCEPTION '%', format('Etiqueta %s pertence a uma origem bloqueada (bloqueio %s): libere o bloqueio para '

@@ -12,8 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QSet>
-
 #include <map>
 
 namespace {
@@ -95,11 +93,14 @@ public:
             f.exec("INSERT INTO QUARN_PCP.ORDEM_PRODUCAO (ID_ORDEM_PRODUCAO, DESCRICAO, CODIGO_EMPRESA)"
                    " VALUES (:I, 'DESOSSA', :E)",
                    {{"I", deboning}, {"E", kCompany}});
-        const std::tuple<qint64, qint64, qint64> orders[] = {
-            {kQuartering, kCompany, 0},          {kOffalOrder, kCompany, 0},
-            {kOtherOffalOrder, kOtherCompany, 0}, {kDeboningOfHeldLot, kCompany, kDeboningA},
-            {kHeldOrder, kCompany, 0},           {kOtherOrder, kCompany, 0},
-            {kDeboningOfOtherLot, kCompany, kDeboningB}, {kDeboningOfHeldOrder, kCompany, kDeboningC}};
+        const std::tuple<qint64, qint64, qint64> orders[] = {{kQuartering, kCompany, 0},
+                                                             {kOffalOrder, kCompany, 0},
+                                                             {kOtherOffalOrder, kOtherCompany, 0},
+                                                             {kDeboningOfHeldLot, kCompany, kDeboningA},
+                                                             {kHeldOrder, kCompany, 0},
+                                                             {kOtherOrder, kCompany, 0},
+                                                             {kDeboningOfOtherLot, kCompany, kDeboningB},
+                                                             {kDeboningOfHeldOrder, kCompany, kDeboningC}};
         for (const auto& [order, company, deboning] : orders)
             f.exec("INSERT INTO QUARN_PCP.TABELA_PCP (ID_TABELA_PCP, DESCRICAO, DATA_PROGRAMACAO, CODIGO_EMPRESA,"
                    " ID_ORDEM_PRODUCAO) VALUES (:I, 'ORDEM', :D, :E, :O)",
@@ -164,7 +165,7 @@ public:
         openRecord(record);
         const QString column = QString::fromLatin1(kind) == QLatin1String("L")   ? QStringLiteral("ID_LOTE_ABATE")
                                : QString::fromLatin1(kind) == QLatin1String("R") ? QStringLiteral("ID_RECEPCAO_PRODUTO")
-                                                                                  : QStringLiteral("ID_TABELA_PCP");
+                                                                                 : QStringLiteral("ID_TABELA_PCP");
         f_.exec(QStringLiteral("INSERT INTO QUARN_PCP.BLOQUEIO_ORIGEM (ID_BLOQUEIO_ORIGEM, ID_BLOQUEIO_LOTE_ENTRADA,"
                                " TIPO_ORIGEM, %1, CODIGO_EMPRESA) VALUES (:I, :R, :K, :O, :E)")
                     .arg(column),
@@ -173,15 +174,16 @@ public:
 
     void openRecord(qint64 record)
     {
-        f_.exec("INSERT INTO QUARN_PCP.BLOQUEIO_LOTE_ENTRADA (ID_BLOQUEIO_LOTE_ENTRADA, CODIGO_EMPRESA,"
-                " ID_SETOR_INDUSTRIA, ID_MOTIVO_BLOQUEIO, NUMERO_DOCUMENTO, OBSERVACAO, USUARIO_BLOQUEIO, DATA_BLOQUEIO)"
-                " VALUES (:I, :E, :S, :M, :DOC, :OBS, USER, SYSDATE)",
-                {{"I", record},
-                 {"E", kCompany},
-                 {"S", kSector},
-                 {"M", kBlockReason},
-                 {"DOC", QStringLiteral("LAUDO-%1").arg(record)},
-                 {"OBS", QStringLiteral("Origem suspeita %1").arg(record)}});
+        f_.exec(
+            "INSERT INTO QUARN_PCP.BLOQUEIO_LOTE_ENTRADA (ID_BLOQUEIO_LOTE_ENTRADA, CODIGO_EMPRESA,"
+            " ID_SETOR_INDUSTRIA, ID_MOTIVO_BLOQUEIO, NUMERO_DOCUMENTO, OBSERVACAO, USUARIO_BLOQUEIO, DATA_BLOQUEIO)"
+            " VALUES (:I, :E, :S, :M, :DOC, :OBS, USER, SYSDATE)",
+            {{"I", record},
+             {"E", kCompany},
+             {"S", kSector},
+             {"M", kBlockReason},
+             {"DOC", QStringLiteral("LAUDO-%1").arg(record)},
+             {"OBS", QStringLiteral("Origem suspeita %1").arg(record)}});
     }
 
     // "" when the box is free and has no history; else what is wrong with its block under `record`.
@@ -304,11 +306,23 @@ TEST_P(OriginHoldTest, eachBoxAHeldOriginReachesIsBornBlockedUnderItsRecordAndNo
     plant.addBox({.id = 26, .order = kDeboningOfHeldOrder});
 
     const std::pair<qint64, qint64> expected[] = {
-        {4, kOrderRecord},      {5, 0},  {11, kLotRecord},        {12, 0},
-        {13, kLotRecord},       {14, 0}, {15, 0},                 {16, kReceptionRecord},
-        {17, 0},                {18, kReceptionRecord},           {19, kReceptionRecord},
-        {20, kOrderRecord},     {21, kOrderRecord},               {22, 0},
-        {23, 0},                {24, kLotRecord},                 {25, 0},
+        {4, kOrderRecord},
+        {5, 0},
+        {11, kLotRecord},
+        {12, 0},
+        {13, kLotRecord},
+        {14, 0},
+        {15, 0},
+        {16, kReceptionRecord},
+        {17, 0},
+        {18, kReceptionRecord},
+        {19, kReceptionRecord},
+        {20, kOrderRecord},
+        {21, kOrderRecord},
+        {22, 0},
+        {23, 0},
+        {24, kLotRecord},
+        {25, 0},
         {26, kOrderRecord},
     };
     for (const auto& [box, record] : expected)
@@ -441,8 +455,7 @@ TEST_P(OriginHoldTest, theCheckNamesABoxOfAHeldOriginLeftFreeAndAcceptsAHoldWith
     plant.addBox({.id = 20, .order = kHeldOrder, .shipped = 1});
     plant.addBox({.id = 21, .order = kOtherOrder, .shipped = 1});
     plant.addBox({.id = 22, .order = kDeboningOfHeldLot, .shipped = 1});
-    plant.addBox({.id = 23, .product = kOffal, .order = kOtherOffalOrder, .warehouse = kOtherWarehouse,
-                  .shipped = 1});
+    plant.addBox({.id = 23, .product = kOffal, .order = kOtherOffalOrder, .warehouse = kOtherWarehouse, .shipped = 1});
     EXPECT_EQ(f.scalar("SELECT COUNT(*) FROM QUARN_PCP.HIST_BLOQUEIO_LOTE_ENTRADA").toInt(), 0);
     f.exec("UPDATE QUARN_PCP.LOTE_ENTRADA SET EXPEDIDO = 0");
 
@@ -477,7 +490,8 @@ TEST_P(OriginHoldTest, aHoldIsInForceExactlyWhileItsRecordIsOpen)
     };
     const Step steps[] = {
         {"a hold on an open record",
-         "INSERT INTO QUARN_PCP.BLOQUEIO_ORIGEM (ID_BLOQUEIO_ORIGEM, ID_BLOQUEIO_LOTE_ENTRADA, TIPO_ORIGEM, ID_TABELA_PCP,"
+         "INSERT INTO QUARN_PCP.BLOQUEIO_ORIGEM (ID_BLOQUEIO_ORIGEM, ID_BLOQUEIO_LOTE_ENTRADA, TIPO_ORIGEM, "
+         "ID_TABELA_PCP,"
          " CODIGO_EMPRESA) VALUES (73, 63, 'O', 504, 1)",
          kHeldOrder, kOrderRecord},
         {"the hold moved to another order",
@@ -493,7 +507,8 @@ TEST_P(OriginHoldTest, aHoldIsInForceExactlyWhileItsRecordIsOpen)
          kOtherOrder, kOrderRecord},
         {"the hold deleted", "DELETE FROM QUARN_PCP.BLOQUEIO_ORIGEM WHERE ID_BLOQUEIO_ORIGEM = 73", kOtherOrder, 0},
         {"a hold on a released record",
-         "INSERT INTO QUARN_PCP.BLOQUEIO_ORIGEM (ID_BLOQUEIO_ORIGEM, ID_BLOQUEIO_LOTE_ENTRADA, TIPO_ORIGEM, ID_TABELA_PCP,"
+         "INSERT INTO QUARN_PCP.BLOQUEIO_ORIGEM (ID_BLOQUEIO_ORIGEM, ID_BLOQUEIO_LOTE_ENTRADA, TIPO_ORIGEM, "
+         "ID_TABELA_PCP,"
          " CODIGO_EMPRESA) VALUES (72, 62, 'O', 505, 1)",
          kOtherOrder, 0},
     };

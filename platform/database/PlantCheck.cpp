@@ -30,6 +30,71 @@ const char* const latestRows =
     " ORDER BY H.DATA_OPERACAO DESC, H.ID_HIST_BLOQUEIO_LOTE_ENTRADA DESC) RN"
     " FROM QUARN_PCP.HIST_BLOQUEIO_LOTE_ENTRADA H)";
 
+// The boxes each hold in force reaches, origin kind by origin kind as the recall reads them: a lot's
+// quarters and its day's offal, a reception's boxes and those traced to it, an order's boxes; then
+// the boxes of the deboning orders that weighed any of those, but for quarters cut under their own
+// order. Only the hold's company's boxes count.
+const char* const kOriginHold = R"SQL(
+WITH VIGENTE AS (
+       SELECT O.ID_BLOQUEIO_ORIGEM, O.ID_BLOQUEIO_LOTE_ENTRADA, O.TIPO_ORIGEM, O.ID_LOTE_ABATE,
+              O.ID_RECEPCAO_PRODUTO, O.ID_TABELA_PCP, O.CODIGO_EMPRESA
+         FROM QUARN_PCP.BLOQUEIO_ORIGEM O
+         JOIN QUARN_PCP.BLOQUEIO_LOTE_ENTRADA B ON B.ID_BLOQUEIO_LOTE_ENTRADA = O.ID_BLOQUEIO_LOTE_ENTRADA
+        WHERE B.DATA_DESBLOQUEIO IS NULL),
+     LOTE AS (
+       SELECT V.ID_BLOQUEIO_ORIGEM, Q.ID_LOTE_ENTRADA
+         FROM VIGENTE V
+         JOIN QUARN_PEC.REGISTRO_ABATE RA ON RA.ID_LOTE_ABATE = V.ID_LOTE_ABATE
+         JOIN QUARN_PCP.QUARTEIO Q ON Q.ID_REGISTRO_ABATE = RA.ID_REGISTRO_ABATE
+        WHERE V.TIPO_ORIGEM = 'L'
+       UNION ALL
+       SELECT V.ID_BLOQUEIO_ORIGEM, LE.ID_LOTE_ENTRADA
+         FROM VIGENTE V
+         JOIN QUARN_PEC.LOTE_ABATE LA ON LA.ID_LOTE_ABATE = V.ID_LOTE_ABATE
+         JOIN QUARN_PCP.TABELA_PCP TP ON TP.DATA_PROGRAMACAO = LA.DATA AND TP.CODIGO_EMPRESA = V.CODIGO_EMPRESA
+         JOIN QUARN_PCP.LOTE_ENTRADA LE ON LE.ID_TABELA_PCP = TP.ID_TABELA_PCP
+         JOIN QUARN_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = LE.SEQUENCIAL_PRODUTO
+        WHERE V.TIPO_ORIGEM = 'L' AND PR.TIPO_CLASSIFICACAO = 'MIU'
+          AND EXISTS (SELECT 1 FROM QUARN_PEC.CARCACA_PESAGEM CP WHERE CP.ID_LOTE_ABATE = LA.ID_LOTE_ABATE)),
+     RECEPCAO AS (
+       SELECT V.ID_BLOQUEIO_ORIGEM, LE.ID_LOTE_ENTRADA
+         FROM VIGENTE V
+         JOIN QUARN_VEN.ITEM_RECEPCAO_PRODUTO IR ON IR.ID_RECEPCAO_PRODUTO = V.ID_RECEPCAO_PRODUTO
+         JOIN QUARN_PCP.LOTE_ENTRADA LE ON LE.ID_ITEM_RECEPCAO_PRODUTO = IR.ID_ITEM_RECEPCAO_PRODUTO
+        WHERE V.TIPO_ORIGEM = 'R'
+       UNION ALL
+       SELECT V.ID_BLOQUEIO_ORIGEM, LE.ID_LOTE_ENTRADA
+         FROM VIGENTE V
+         JOIN QUARN_PCP.LOTE_ENTRADA LE ON LE.ID_RECEPCAO_ORIGEM = V.ID_RECEPCAO_PRODUTO
+        WHERE V.TIPO_ORIGEM = 'R'),
+     ORDEM AS (
+       SELECT V.ID_BLOQUEIO_ORIGEM, LE.ID_LOTE_ENTRADA
+         FROM VIGENTE V
+         JOIN QUARN_PCP.LOTE_ENTRADA LE ON LE.ID_TABELA_PCP = V.ID_TABELA_PCP
+        WHERE V.TIPO_ORIGEM = 'O'),
+     DIRETO AS (
+       SELECT * FROM LOTE UNION SELECT * FROM RECEPCAO UNION SELECT * FROM ORDEM),
+     DESOSSA AS (
+       SELECT D.ID_BLOQUEIO_ORIGEM, LD.ID_LOTE_ENTRADA
+         FROM DIRETO D
+         JOIN QUARN_PEC.PESAGEM_DESOSSA PD ON PD.ID_LOTE_ENTRADA = D.ID_LOTE_ENTRADA
+         JOIN QUARN_PCP.TABELA_PCP TP ON TP.ID_ORDEM_PRODUCAO = PD.ID_ORDEM_PRODUCAO
+         JOIN QUARN_PCP.LOTE_ENTRADA LD ON LD.ID_TABELA_PCP = TP.ID_TABELA_PCP
+        WHERE NOT EXISTS (SELECT 1 FROM QUARN_PCP.QUARTEIO QD
+                           WHERE QD.ID_LOTE_ENTRADA = LD.ID_LOTE_ENTRADA AND QD.ID_TABELA_PCP = LD.ID_TABELA_PCP)),
+     ALCANCE AS (
+       SELECT * FROM DIRETO UNION SELECT * FROM DESOSSA)
+SELECT L.ID_LOTE_ENTRADA, MIN(V.ID_BLOQUEIO_LOTE_ENTRADA), L.NUMERO_CAIXA
+  FROM ALCANCE X
+  JOIN VIGENTE V ON V.ID_BLOQUEIO_ORIGEM = X.ID_BLOQUEIO_ORIGEM
+  JOIN QUARN_PCP.LOTE_ENTRADA L ON L.ID_LOTE_ENTRADA = X.ID_LOTE_ENTRADA
+  JOIN QUARN_MAT.ALMOXARIFADO A ON A.CODIGO_ALMOXARIFADO = L.CODIGO_ALMOXARIFADO
+ WHERE A.CODIGO_EMPRESA = V.CODIGO_EMPRESA
+   AND NVL(L.BLOQUEADO, 0) = 0 AND L.EXPEDIDO = 0 AND L.CANCELADO = 0
+ GROUP BY L.ID_LOTE_ENTRADA, L.NUMERO_CAIXA
+ ORDER BY 1
+)SQL";
+
 const QList<RuleQuery>& ruleQueries()
 {
     static const QList<RuleQuery> rules = {
@@ -75,11 +140,14 @@ const QList<RuleQuery>& ruleQueries()
                                       .arg(c.toInt64(2))
                                       .arg(c.toInt64(3));
          }},
-        {{"open-record-history", "an open record has at least one history row"},
+        {{"open-record-history",
+          "an open record has at least one history row, unless it holds an origin (which may have no box yet)"},
          "record",
          "SELECT B.ID_BLOQUEIO_LOTE_ENTRADA FROM QUARN_PCP.BLOQUEIO_LOTE_ENTRADA B"
          " WHERE B.DATA_DESBLOQUEIO IS NULL AND NOT EXISTS (SELECT 1 FROM QUARN_PCP.HIST_BLOQUEIO_LOTE_ENTRADA H"
-         " WHERE H.ID_BLOQUEIO_LOTE_ENTRADA = B.ID_BLOQUEIO_LOTE_ENTRADA) ORDER BY 1",
+         " WHERE H.ID_BLOQUEIO_LOTE_ENTRADA = B.ID_BLOQUEIO_LOTE_ENTRADA)"
+         " AND NOT EXISTS (SELECT 1 FROM QUARN_PCP.BLOQUEIO_ORIGEM O"
+         " WHERE O.ID_BLOQUEIO_LOTE_ENTRADA = B.ID_BLOQUEIO_LOTE_ENTRADA) ORDER BY 1",
          [](const engine::Cursor&) { return QStringLiteral("open, no history row"); }},
         {{"closed-record-release", "a closed record has its release user and date, an open one neither"},
          "record",
@@ -113,6 +181,14 @@ const QList<RuleQuery>& ruleQueries()
          " AND B.ID_BOLETIM_OCORRENCIA_DEV IS NULL ORDER BY 1",
          [](const engine::Cursor& c) {
              return QStringLiteral("still blocked under released record %1").arg(c.toInt64(1));
+         }},
+        {{"origin-hold",
+          "every box in stock that a hold in force reaches (as the recall of its lot, reception or order lists "
+          "it) is blocked"},
+         "label",
+         kOriginHold,
+         [](const engine::Cursor& c) {
+             return QStringLiteral("box %1 free while record %2 holds its origin").arg(text(c, 2)).arg(c.toInt64(1));
          }},
     };
     return rules;

@@ -336,6 +336,15 @@ void histBloqueioForaDeOrdem(sqlite3_context* ctx, int, sqlite3_value** argv)
                .arg(QString::fromUtf8(text(argv[0])), when));
 }
 
+// A box that a hold in force still holds is freed only by the release of the hold's record.
+void recusaDesbloqueio(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    refuse(ctx, QStringLiteral("Etiqueta %1 pertence a uma origem bloqueada (bloqueio %2): libere o bloqueio para "
+                               "desbloqueá-la.")
+                    .arg(QString::fromUtf8(text(argv[0])))
+                    .arg(wholeNumber(argv[1]).value_or(0)));
+}
+
 struct Function
 {
     const char* name;
@@ -362,6 +371,7 @@ const Function kFunctions[] = {
     {"quarn_pcp__pkg_permissao_desbloqueio__confere_concessao", 0, confereConcessao, false},
     {"quarn_pcp__hist_bloqueio_selo", HistoryDigest::kFields + 1, histBloqueioSelo, true},
     {"quarn_pcp__hist_bloqueio_fora_de_ordem", 2, histBloqueioForaDeOrdem, false},
+    {"quarn_pcp__pkg_bloqueio_origem__recusa_desbloqueio", 2, recusaDesbloqueio, false},
 };
 
 // TEMP tables shadow any main table of the same name and die with the connection:

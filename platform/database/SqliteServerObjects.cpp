@@ -303,6 +303,23 @@ void confereConcessao(sqlite3_context* ctx, int, sqlite3_value** argv)
                         .arg(stateOf(ctx).user));
 }
 
+// The shipping gate's refusal (sql/sqlite_shipping_gate.sql): the box's number and the record of its
+// latest history row, or "sem documento" when that row is no block under a record.
+void recusaSaidaBloqueada(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    Statement st(ctx, "SELECT CASE WHEN H.BLOQUEADO = 1 THEN CAST(H.ID_BLOQUEIO_LOTE_ENTRADA AS INTEGER) END"
+                      " FROM quarn_pcp__hist_bloqueio_lote_entrada H WHERE H.ID_LOTE_ENTRADA = ?1"
+                      " ORDER BY H.DATA_OPERACAO DESC, H.ID_HIST_BLOQUEIO_LOTE_ENTRADA DESC LIMIT 1");
+    st.bind(1, argv[0]);
+    const int rc = st.step();
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        return;
+    const bool record = rc == SQLITE_ROW && sqlite3_column_type(st.get(), 0) != SQLITE_NULL;
+    const QString bloqueio = record ? QString::number(sqlite3_column_int64(st.get(), 0)) : QStringLiteral("sem documento");
+    refuse(ctx, QStringLiteral("Etiqueta %1 bloqueada pelo Controle de Qualidade (bloqueio %2): operação não permitida.")
+                    .arg(QString::fromUtf8(text(argv[1])), bloqueio));
+}
+
 struct Function
 {
     const char* name;
@@ -327,6 +344,7 @@ const Function kFunctions[] = {
     {"quarn_pcp__pkg_permissao_desbloqueio__pode_conceder", 0, podeConceder, false},
     {"quarn_pcp__pkg_permissao_desbloqueio__confere_desbloqueio", 2, confereDesbloqueio, false},
     {"quarn_pcp__pkg_permissao_desbloqueio__confere_concessao", 0, confereConcessao, false},
+    {"quarn_pcp__recusa_saida_bloqueada", 2, recusaSaidaBloqueada, false},
 };
 
 // TEMP tables shadow any main table of the same name and die with the connection:

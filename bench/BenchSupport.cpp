@@ -72,7 +72,7 @@ bool createTarget(const QString& backend, Target* out, const QString& suffix)
 void dropTarget(const Target& target)
 {
     if (target.backend == QLatin1String("sqlite")) {
-        const QDir dir(QDir::tempPath() + QStringLiteral("/qe-bench-%1").arg(getpid()));
+        QDir dir(QDir::tempPath() + QStringLiteral("/qe-bench-%1").arg(getpid()));
         for (const char* end : {"", "-wal", "-shm", "-journal"})
             QFile::remove(dir.filePath(QStringLiteral("bench%1.db%2").arg(target.suffix, QLatin1String(end))));
         if (dir.isEmpty())

@@ -6,7 +6,8 @@
 //
 // The build is timed too, with and without: the steps of `qc-plant create`, whose triggers are created
 // after the bulk load, so that ratio measures what creating them adds to a build (not a load through
-// them). Arguments: labels (200000), builds per backend (1), units per path and run (1000).
+// them). Arguments: labels (200000), builds per backend (1), units per path and run (1000), backends
+// (sqlite,postgresql).
 #include "BenchSupport.h"
 
 #include <BulkWriter.h>
@@ -22,6 +23,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -32,6 +34,7 @@ using engine::Database;
 namespace {
 
 constexpr int runs = 5;
+constexpr int chunk = 25; // units a plant writes before the other takes its turn
 const QDate lastDay(2026, 4, 4);
 
 // The rule sets whose cost is measured; whatever their scripts hold is created or left out whole.
@@ -132,6 +135,12 @@ struct Plant
     }
 };
 
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
 // One unit of a path: its statements for one box (or one new box numbered n), in one transaction.
 using Unit = std::function<void(Database& db, const Plant& p, qint64 box, qint64 n)>;
 
@@ -221,7 +230,6 @@ struct Side
 {
     Database* db;
     Plant plant;
-    double best = 1e300;
 };
 
 // Returns the ratio of all paths together.
@@ -237,39 +245,50 @@ double runPaths(const char* backend, Database& with, Database& without, int unit
         std::fprintf(stderr, "%s: the two plants differ\n", backend);
         return 0;
     }
-    std::printf("%s: %d units per path and run, one transaction each, best of %d\n", backend, units, runs);
+    std::printf("%s: %d units per path and run, one transaction each, %d runs; the median turn of %d units\n",
+                backend, units, runs, chunk);
     qint64 slice = 0, key = p0.nextId;
     double totalWith = 0, totalWithout = 0;
     for (const Path& path : paths()) {
-        for (Side& s : sides)
-            s.best = 1e300;
+        // Per turn of `chunk` units: each plant's time, the two taken one right after the other.
+        std::vector<double> with, without, ratios;
         for (int run = 0; run < runs; ++run) {
             const qint64 first = path.takesBoxes ? slice++ * units : 0;
             const qint64 firstKey = key;
             key += units + 1;
-            for (int k = 0; k < 2; ++k) { // the same rows on each plant, the first one taking turns
-                Side& s = sides[(run + k) % 2];
-                Database& db = *s.db;
-                Plant& p = s.plant;
+            for (Side& s : sides)
                 if (path.header) {
-                    exec(db, path.header, {{QStringLiteral("N"), firstKey + units}});
-                    p.requisition = p.transformation = firstKey + units;
+                    exec(*s.db, path.header, {{QStringLiteral("N"), firstKey + units}});
+                    s.plant.requisition = s.plant.transformation = firstKey + units;
                 }
-                const double t = bench::seconds([&] {
-                    for (qint64 i = 0; i < units; ++i) {
-                        db.startTransaction();
-                        path.unit(db, p, path.takesBoxes ? p.boxes[first + i] : 0, firstKey + i);
-                        db.commit();
-                    }
-                });
-                s.best = std::min(s.best, t);
+            // The same rows on each plant, in small turns, the first plant of a turn alternating, so
+            // that whatever else the machine does falls on both alike.
+            for (qint64 from = 0, turn = 0; from + chunk <= units; from += chunk, ++turn) {
+                double took[2] = {0, 0};
+                for (int k = 0; k < 2; ++k) {
+                    const int side = int((turn + k) % 2);
+                    Database& db = *sides[side].db;
+                    const Plant& p = sides[side].plant;
+                    took[side] = bench::seconds([&] {
+                        for (qint64 i = from; i < from + chunk; ++i) {
+                            db.startTransaction();
+                            path.unit(db, p, path.takesBoxes ? p.boxes[first + i] : 0, firstKey + i);
+                            db.commit();
+                        }
+                    });
+                }
+                with.push_back(took[0]);
+                without.push_back(took[1]);
+                ratios.push_back(took[0] / took[1]);
             }
         }
-        const double w = sides[0].best, wo = sides[1].best;
+        // Medians: a turn the machine spent elsewhere moves neither.
+        const double turns = double(units / chunk);
+        const double w = median(with) * turns, wo = median(without) * turns, ratio = median(ratios);
         totalWith += w;
         totalWithout += wo;
         std::printf("  %-24s with %.3f s, without %.3f s (%.1f us a unit more)  ratio: %.2f\n", path.name, w, wo,
-                    (w - wo) / units * 1e6, w / wo);
+                    (w - wo) / (turns * chunk) * 1e6, ratio);
     }
     std::printf("  %-24s with %.3f s, without %.3f s  ratio: %.2f\n", "all paths", totalWith, totalWithout,
                 totalWith / totalWithout);
@@ -284,9 +303,13 @@ int main(int argc, char** argv)
     const qint64 labels = argc > 1 ? QByteArray(argv[1]).toLongLong() : 200000;
     const int builds = argc > 2 ? QByteArray(argv[2]).toInt() : 1;
     const int units = argc > 3 ? QByteArray(argv[3]).toInt() : 1000;
+    const QStringList backends = argc > 4 ? QString::fromLatin1(argv[4]).split(u',')
+                                          : QStringList{QStringLiteral("sqlite"), QStringLiteral("postgresql")};
     plantdb::installServerObjects();
     double worst = 0;
-    for (const char* backend : {"sqlite", "postgresql"}) {
+    for (const QString& name : backends) {
+        const QByteArray latin = name.toLatin1();
+        const char* backend = latin.constData();
         bench::Target with, without;
         if (!bench::createTarget(QString::fromLatin1(backend), &with, QStringLiteral("_with")))
             continue;
@@ -298,8 +321,15 @@ int main(int argc, char** argv)
                     bench::dropTarget(*t);
                     bench::createTarget(QString::fromLatin1(backend), t, t->suffix);
                 }
-            const double w = build(with, labels, {});
-            const double wo = build(without, labels, measured);
+            // The plant built first meets a colder machine: the order takes turns.
+            double w = 0, wo = 0;
+            if (b % 2 == 0) {
+                w = build(with, labels, {});
+                wo = build(without, labels, measured);
+            } else {
+                wo = build(without, labels, measured);
+                w = build(with, labels, {});
+            }
             std::printf("%s: build %d of %lld labels: with %.1f s, without %.1f s\n", backend, b + 1, labels, w, wo);
             bestWith = std::min(bestWith, w);
             bestWithout = std::min(bestWithout, wo);

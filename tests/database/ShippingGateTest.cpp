@@ -324,6 +324,12 @@ TEST_P(ShippingGateTest, theRefusalNamesTheRecordOfTheLatestHistoryRow)
              block(p, box, 64, 5);
          },
          QStringLiteral("64")},
+        {"a greater id written for an earlier time",
+         [](PlantFixture& p, qint64 box) {
+             block(p, box, 67, 9);
+             block(p, box, 68, 4);
+         },
+         QStringLiteral("67")},
         {"a later block row under no record",
          [](PlantFixture& p, qint64 box) {
              block(p, box, 65, 1);

@@ -142,14 +142,23 @@ void ShippingStation::step(const std::function<void(const QString&)>& report)
         roll -= weights[act];
         ++act;
     }
-    const qint64 id = pool_.value(qsizetype(rng_.bounded(quint64(std::max<qsizetype>(pool_.size(), 1)))));
     try {
+        // Half the boxes are drawn from those blocked a moment ago, so the gate is met often; whether a
+        // box is blocked is read again under its lock.
+        if (sinceLooked_++ % 10 == 0 && !pool_.isEmpty())
+            blocked_ = plant_.ids(QStringLiteral("SELECT L.ID_LOTE_ENTRADA FROM QUARN_PCP.LOTE_ENTRADA L"
+                                                 " JOIN QUARN_MAT.ALMOXARIFADO A ON A.CODIGO_ALMOXARIFADO = L.CODIGO_ALMOXARIFADO"
+                                                 " WHERE A.CODIGO_EMPRESA = :EMPRESA AND L.ID_LOTE_ENTRADA <= :LAST"
+                                                 " AND L.BLOQUEADO = 1"),
+                                  {{QStringLiteral("EMPRESA"), plant_.company}, {QStringLiteral("LAST"), pool_.last()}});
+        const QVector<qint64>& from = !blocked_.isEmpty() && rng_.bounded(2) == 0 ? blocked_ : pool_;
+        const qint64 id = from.value(qsizetype(rng_.bounded(quint64(std::max<qsizetype>(from.size(), 1)))));
         attempt(Act(act), id, report);
     } catch (const engine::DbError& e) {
-        // Taking the box failed (a busy file past its wait, a lost link): nothing was written.
+        // Reading or taking the box failed (a busy file past its wait, a lost link): nothing was written.
         if (plant_.db().inTransaction())
             plant_.db().rollback();
         ++tally_.errors;
-        report(QStringLiteral("box %1: [%2] %3").arg(id).arg(e.code(), e.message()));
+        report(QStringLiteral("[%1] %2").arg(e.code(), e.message()));
     }
 }

@@ -48,6 +48,8 @@ private:
     QRandomGenerator rng_;
     Tally tally_;
     QVector<qint64> pool_;
+    QVector<qint64> blocked_; // the pool's blocked boxes when last looked, half the desk's picks
+    int sinceLooked_ = 0;
     QVector<qint64> orderItems_;
     qint64 productionOrder_ = 0;
     qint64 nextWeighing_ = 0;

@@ -48,7 +48,17 @@ ShippingStation::Box ShippingStation::lockBox(qint64 id)
 {
     engine::Database& db = plant_.db();
     const bool pg = plant_.postgres();
-    db.connection().execute(pg ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
+    // Eight writers hold the file in turn and SQLite's lock is not fair: past its wait the desk tries
+    // again, as the one at a desk would.
+    for (int attempt = 1;; ++attempt) {
+        try {
+            db.connection().execute(pg ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
+            break;
+        } catch (const engine::DbError& e) {
+            if (pg || e.code() != QLatin1String("5") || attempt == 5) // SQLITE_BUSY
+                throw;
+        }
+    }
     engine::Query q(db);
     q.setSql(QStringLiteral("SELECT NVL(BLOQUEADO, 0), EXPEDIDO, ID_ITEM_PEDIDO_LOTE, NUMERO_CAIXA"
                             " FROM QUARN_PCP.LOTE_ENTRADA WHERE ID_LOTE_ENTRADA = :ID") +

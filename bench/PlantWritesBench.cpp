@@ -341,6 +341,11 @@ int main(int argc, char** argv)
             Database dbWith(QStringLiteral("Plant_With"), with.driver), dbWithout(QStringLiteral("Plant_Without"), without.driver);
             dbWith.setParams(with.params);
             dbWithout.setParams(without.params);
+            // A freshly loaded plant is vacuumed by the server whenever it gets to it, which would fall
+            // on one plant's turns and not the other's: done first, outside the timings.
+            if (name == QLatin1String("postgresql"))
+                for (Database* db : {&dbWith, &dbWithout})
+                    db->connection().runScript(QStringLiteral("VACUUM (ANALYZE)"));
             worst = std::max(worst, runPaths(backend, dbWith, dbWithout, units));
         }
         bench::dropTarget(with);

@@ -2,7 +2,8 @@
 // while nothing is held: two plants built the same way from one seed, one with every trigger script
 // and one without the origin holds and the shipping gate, and the plant's own insert and update paths
 // timed on both, one box per transaction as a workstation writes them, no box blocked and no origin
-// held. Prints each path's best time on each plant and their ratio (with / without), then the whole.
+// held. Prints each path's median time on each plant and the median ratio (with / without) of turns
+// run one right after the other, then the whole.
 //
 // The build is timed too, with and without: the steps of `qc-plant create`, whose triggers are created
 // after the bulk load, so that ratio measures what creating them adds to a build (not a load through
@@ -285,12 +286,13 @@ double runPaths(const char* backend, Database& with, Database& without, int unit
         // Medians: a turn the machine spent elsewhere moves neither.
         const double turns = double(units / chunk);
         const double w = median(with) * turns, wo = median(without) * turns, ratio = median(ratios);
-        totalWith += w;
+        // The whole weighs each path's ratio by its time without the rules.
+        totalWith += wo * ratio;
         totalWithout += wo;
         std::printf("  %-24s with %.3f s, without %.3f s (%.1f us a unit more)  ratio: %.2f\n", path.name, w, wo,
                     (w - wo) / (turns * chunk) * 1e6, ratio);
     }
-    std::printf("  %-24s with %.3f s, without %.3f s  ratio: %.2f\n", "all paths", totalWith, totalWithout,
+    std::printf("  %-24s without %.3f s, each path's ratio weighed by it  ratio: %.2f\n", "all paths", totalWithout,
                 totalWith / totalWithout);
     return totalWith / totalWithout;
 }

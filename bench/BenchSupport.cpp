@@ -42,13 +42,14 @@ bool adminExec(const QString& sql)
 
 } // namespace
 
-bool createTarget(const QString& backend, Target* out)
+bool createTarget(const QString& backend, Target* out, const QString& suffix)
 {
     out->backend = backend;
+    out->suffix = suffix;
     if (backend == QLatin1String("sqlite")) {
         const QString dir = QDir::tempPath() + QStringLiteral("/qe-bench-%1").arg(getpid());
         QDir().mkpath(dir);
-        const QString path = dir + QStringLiteral("/bench.db");
+        const QString path = dir + QStringLiteral("/bench%1.db").arg(suffix);
         QFile::remove(path);
         out->driver = QStringLiteral("SQLITE");
         out->url = QStringLiteral("sqlite:") + path;
@@ -59,7 +60,7 @@ bool createTarget(const QString& backend, Target* out)
         fprintf(stderr, "PostgreSQL not available: QE_TEST_PG_URL is not set (scripts/bench sets it)\n");
         return false;
     }
-    const QString name = QStringLiteral("qe_bench_%1").arg(getpid());
+    const QString name = QStringLiteral("qe_bench_%1%2").arg(getpid()).arg(suffix);
     if (!adminExec(QStringLiteral("CREATE DATABASE %1").arg(name)))
         return false;
     out->driver = QStringLiteral("POSTGRESQL");
@@ -71,10 +72,14 @@ bool createTarget(const QString& backend, Target* out)
 void dropTarget(const Target& target)
 {
     if (target.backend == QLatin1String("sqlite")) {
-        QDir(QDir::tempPath() + QStringLiteral("/qe-bench-%1").arg(getpid())).removeRecursively();
+        QDir dir(QDir::tempPath() + QStringLiteral("/qe-bench-%1").arg(getpid()));
+        for (const char* end : {"", "-wal", "-shm", "-journal"})
+            QFile::remove(dir.filePath(QStringLiteral("bench%1.db%2").arg(target.suffix, QLatin1String(end))));
+        if (dir.isEmpty())
+            dir.removeRecursively();
         return;
     }
-    adminExec(QStringLiteral("DROP DATABASE IF EXISTS qe_bench_%1 WITH (FORCE)").arg(getpid()));
+    adminExec(QStringLiteral("DROP DATABASE IF EXISTS qe_bench_%1%2 WITH (FORCE)").arg(getpid()).arg(target.suffix));
 }
 
 double seconds(const std::function<void()>& work)

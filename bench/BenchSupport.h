@@ -21,11 +21,13 @@ struct Target
     QString driver;
     QStringList params;
     QString url;
+    QString suffix; // tells apart several databases of one run
 };
 
 // Creates an empty database on the backend; PostgreSQL needs QE_TEST_PG_URL (scripts/bench sets it).
-// Returns false with a note on stderr when the backend is not available.
-bool createTarget(const QString& backend, Target* out);
+// Returns false with a note on stderr when the backend is not available. A suffix gives a further
+// database beside the first.
+bool createTarget(const QString& backend, Target* out, const QString& suffix = {});
 void dropTarget(const Target& target);
 
 double seconds(const std::function<void()>& work);

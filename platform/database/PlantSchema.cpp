@@ -86,11 +86,12 @@ QStringList PlantSchema::foreignKeys()
     return out;
 }
 
-void PlantSchema::createTriggers(engine::Connection& c)
+void PlantSchema::createTriggers(engine::Connection& c, const QStringList& without)
 {
     const QString prefix = c.backend() == Backend::Postgres ? QStringLiteral("postgres_") : QStringLiteral("sqlite_");
     for (const QString& rules : triggerScripts())
-        c.runScript(script(prefix + rules + QStringLiteral(".sql")));
+        if (!without.contains(rules))
+            c.runScript(script(prefix + rules + QStringLiteral(".sql")));
 }
 
 const QStringList& PlantSchema::triggerScripts()

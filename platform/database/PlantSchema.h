@@ -28,7 +28,9 @@ public:
 
     static void createTables(engine::Connection& c, bool bulkLoad = false);
     static void addDeferredForeignKeys(engine::Connection& c, const Step& step = {});
-    static void createTriggers(engine::Connection& c);
+    // `without` names trigger scripts to leave out (as triggerScripts() names them), for measuring
+    // what a rule set costs against the same plant without it.
+    static void createTriggers(engine::Connection& c, const QStringList& without = {});
     // The trigger scripts in the order they are created, each one file per backend
     // (sql/postgres_NAME.sql, sql/sqlite_NAME.sql).
     static const QStringList& triggerScripts();

@@ -345,6 +345,23 @@ void recusaDesbloqueio(sqlite3_context* ctx, int, sqlite3_value** argv)
                     .arg(wholeNumber(argv[1]).value_or(0)));
 }
 
+// The shipping gate's refusal (sql/sqlite_shipping_gate.sql): the box's number and the record of its
+// latest history row, or "sem documento" when that row is no block under a record.
+void recusaSaidaBloqueada(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    Statement st(ctx, "SELECT CASE WHEN H.BLOQUEADO = 1 THEN CAST(H.ID_BLOQUEIO_LOTE_ENTRADA AS INTEGER) END"
+                      " FROM quarn_pcp__hist_bloqueio_lote_entrada H WHERE H.ID_LOTE_ENTRADA = ?1"
+                      " ORDER BY H.DATA_OPERACAO DESC, H.ID_HIST_BLOQUEIO_LOTE_ENTRADA DESC LIMIT 1");
+    st.bind(1, argv[0]);
+    const int rc = st.step();
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        return;
+    const bool record = rc == SQLITE_ROW && sqlite3_column_type(st.get(), 0) != SQLITE_NULL;
+    const QString bloqueio = record ? QString::number(sqlite3_column_int64(st.get(), 0)) : QStringLiteral("sem documento");
+    refuse(ctx, QStringLiteral("Etiqueta %1 bloqueada pelo Controle de Qualidade (bloqueio %2): operação não permitida.")
+                    .arg(QString::fromUtf8(text(argv[1])), bloqueio));
+}
+
 struct Function
 {
     const char* name;
@@ -372,6 +389,7 @@ const Function kFunctions[] = {
     {"quarn_pcp__hist_bloqueio_selo", HistoryDigest::kFields + 1, histBloqueioSelo, true},
     {"quarn_pcp__hist_bloqueio_fora_de_ordem", 2, histBloqueioForaDeOrdem, false},
     {"quarn_pcp__pkg_bloqueio_origem__recusa_desbloqueio", 2, recusaDesbloqueio, false},
+    {"quarn_pcp__recusa_saida_bloqueada", 2, recusaSaidaBloqueada, false},
 };
 
 // TEMP tables shadow any main table of the same name and die with the connection:

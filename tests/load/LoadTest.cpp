@@ -16,8 +16,9 @@ protected:
     static void log(const QString& line) { std::printf("  %s\n", line.toUtf8().constData()); }
 };
 
-// Eight workstations on overlapping selections of one plant for twenty seconds: every act lands
-// whole or is refused with a reported database error, and the plant keeps its invariants.
+// Eight workstations on overlapping selections of one plant for twenty seconds, and a shipping desk
+// among their boxes: every act lands whole or is refused with a reported database error, the plant
+// keeps its invariants, and the database lets out exactly the boxes that are not blocked.
 TEST_P(LoadTest, eightWorkstationsAtOnceLeaveThePlantWhole)
 {
     QE_SCRATCH(scratch, GetParam());
@@ -36,6 +37,14 @@ TEST_P(LoadTest, eightWorkstationsAtOnceLeaveThePlantWhole)
     EXPECT_EQ(r.crashes, 0);
     EXPECT_EQ(r.deadlocks + r.otherErrors, 0);
     EXPECT_EQ(r.violations, 0);
+    // The shipping desk beside them: free boxes left, blocked ones were kept in, and never the other way.
+    std::printf("  shipping desk: %lld shipped, %lld allocated, %lld weighed, %lld refused\n",
+                static_cast<long long>(r.shipped), static_cast<long long>(r.allocated),
+                static_cast<long long>(r.weighed), static_cast<long long>(r.refused));
+    EXPECT_GT(r.shipped + r.allocated + r.weighed, 0);
+    EXPECT_GT(r.refused, 0);
+    EXPECT_EQ(r.shippingViolations, 0);
+    EXPECT_EQ(r.shippingErrors, 0);
 }
 
 // A writer of large blocks and releases killed ten times mid-loop: no write is found half there.

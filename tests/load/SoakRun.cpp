@@ -1,6 +1,7 @@
 #include "SoakRun.h"
 
 #include "LoadPlant.h"
+#include "ShippingStation.h"
 #include "Workstation.h"
 
 #include <Database.h>
@@ -115,6 +116,32 @@ int SoakRun::workstation(const QString& url, int index, int of, int seconds, boo
     return 0;
 }
 
+int SoakRun::shippingDesk(const QString& url, int seconds, quint64 seed)
+{
+    LoadPlant plant(url);
+    ShippingStation desk(plant, Workstation::Options{}.poolLabels, seed);
+    int reported = 0;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < qint64(seconds) * 1000) {
+        desk.step([&reported](const QString& text) {
+            if (++reported <= 20)
+                print(QStringLiteral("error %1").arg(text.simplified()));
+        });
+        // A desk scans one box after another; the server stays mostly the quality workstations'.
+        QThread::msleep(5);
+    }
+    const ShippingStation::Tally& t = desk.tally();
+    print(QStringLiteral("shipping shipped=%1 allocated=%2 weighed=%3 refused=%4 violations=%5 errors=%6")
+              .arg(t.shipped)
+              .arg(t.allocated)
+              .arg(t.weighed)
+              .arg(t.refused)
+              .arg(t.violations)
+              .arg(t.errors));
+    return 0;
+}
+
 SoakResult SoakRun::run(const SoakOptions& options, const Log& log)
 {
     SoakResult result;
@@ -133,6 +160,14 @@ SoakResult SoakRun::run(const SoakOptions& options, const Log& log)
         if (options.independent)
             args << QStringLiteral("--independent");
         p->start(options.program, args);
+        stations.push_back(std::move(p));
+    }
+    if (options.shipping) { // the last process
+        auto p = std::make_unique<QProcess>();
+        p->setProcessChannelMode(QProcess::SeparateChannels);
+        p->start(options.program, {QStringLiteral("shipping"), QStringLiteral("--db"), options.url,
+                                   QStringLiteral("--seconds"), QString::number(options.seconds),
+                                   QStringLiteral("--seed"), QString::number(options.seed)});
         stations.push_back(std::move(p));
     }
     auto running = [&] {
@@ -160,33 +195,46 @@ SoakResult SoakRun::run(const SoakOptions& options, const Log& log)
     qint64 busy = 0;
     for (size_t i = 0; i < stations.size(); ++i) {
         QProcess& p = *stations[i];
+        const QString name = int(i) < options.workstations ? QStringLiteral("workstation %1").arg(i + 1)
+                                                           : QStringLiteral("shipping desk");
         const QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
         bool tallied = false;
         for (const QString& line : lines) {
             if (line.startsWith(QLatin1String("error "))) {
-                log(QStringLiteral("workstation %1: %2").arg(i + 1).arg(line));
+                log(QStringLiteral("%1: %2").arg(name, line));
                 continue;
             }
-            if (!line.startsWith(QLatin1String("tally ")))
-                continue;
-            tallied = true;
             QHash<QString, qint64> v;
             for (auto m = field.globalMatch(line); m.hasNext();) {
                 const auto hit = m.next();
                 v[hit.captured(1)] = hit.captured(2).toLongLong();
             }
+            if (line.startsWith(QLatin1String("shipping "))) {
+                tallied = true;
+                result.shipped += v.value(QStringLiteral("shipped"));
+                result.allocated += v.value(QStringLiteral("allocated"));
+                result.weighed += v.value(QStringLiteral("weighed"));
+                result.refused += v.value(QStringLiteral("refused"));
+                result.shippingViolations += v.value(QStringLiteral("violations"));
+                result.shippingErrors += v.value(QStringLiteral("errors"));
+                log(QStringLiteral("%1: %2").arg(name, line.mid(9)));
+                continue;
+            }
+            if (!line.startsWith(QLatin1String("tally ")))
+                continue;
+            tallied = true;
             result.operations += v.value(QStringLiteral("ops"));
             result.labelsChanged += v.value(QStringLiteral("labels"));
             result.deadlocks += v.value(QStringLiteral("deadlocks"));
             result.otherErrors += v.value(QStringLiteral("errors"));
             busy += v.value(QStringLiteral("busy"));
             result.conflictsRetried += v.value(QStringLiteral("retried"));
-            log(QStringLiteral("workstation %1: %2").arg(i + 1).arg(line.mid(6)));
+            log(QStringLiteral("%1: %2").arg(name, line.mid(6)));
         }
         if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0 || !tallied) {
             ++result.crashes;
-            log(QStringLiteral("workstation %1 failed (exit %2%3): %4")
-                    .arg(i + 1)
+            log(QStringLiteral("%1 failed (exit %2%3): %4")
+                    .arg(name)
                     .arg(p.exitCode())
                     .arg(p.exitStatus() == QProcess::CrashExit ? QStringLiteral(", crashed") : QString())
                     .arg(QString::fromUtf8(p.readAllStandardError()).right(2000)));
@@ -197,6 +245,7 @@ SoakResult SoakRun::run(const SoakOptions& options, const Log& log)
     plantdb::installServerObjects();
     const engine::DatabaseUrl parsed = engine::DatabaseUrl::parse(options.url);
     auto c = engine::openConnection(parsed.driver, parsed.params);
-    result.violations = plantdb::PlantCheck::run(*c, [&log](const plantdb::Violation& v) { log(v.line()); });
+    result.violations = plantdb::PlantCheck::run(*c, [&log](const plantdb::Violation& v) { log(v.line()); }) +
+                        result.shippingViolations;
     return result;
 }

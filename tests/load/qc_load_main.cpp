@@ -17,6 +17,7 @@ int usage()
 {
     std::fputs("usage: qc-load soak --db URL [--workstations N] [--minutes M | --seconds S] [--independent]\n"
                "                    [--compare] [--seed S]\n"
+               "       (a shipping desk runs beside the workstations, but for --independent and --compare)\n"
                "       qc-load crash --db URL [--runs N] [--journal DIR] [--restart-command CMD] [--seed S]\n"
                "--compare: independent selections, one workstation alone and then N, and their speed-up\n"
                "--restart-command: run every third kill, stops the server at once and starts it again\n",
@@ -66,6 +67,16 @@ void report(const QString& title, const SoakResult& r, bool sqlite)
               .arg(r.deadlocks)
               .arg(r.otherErrors)
               .arg(r.crashes));
+    if (r.shipped + r.allocated + r.weighed + r.refused + r.shippingViolations + r.shippingErrors > 0)
+        print(QStringLiteral("%1: shipping desk: %2 shipped, %3 allocated, %4 weighed; %5 blocked boxes refused;"
+                             " %6 violations, %7 errors")
+                  .arg(title)
+                  .arg(r.shipped)
+                  .arg(r.allocated)
+                  .arg(r.weighed)
+                  .arg(r.refused)
+                  .arg(r.shippingViolations)
+                  .arg(r.shippingErrors));
 }
 
 int soak(const QHash<QString, QString>& o, const QString& program)
@@ -77,6 +88,8 @@ int soak(const QHash<QString, QString>& o, const QString& program)
     s.seconds = o.contains(QStringLiteral("seconds")) ? o.value(QStringLiteral("seconds")).toInt()
                                                       : o.value(QStringLiteral("minutes"), QStringLiteral("2")).toInt() * 60;
     s.independent = o.contains(QStringLiteral("independent"));
+    // The speed comparison times the quality workstations alone.
+    s.shipping = !s.independent && !o.contains(QStringLiteral("compare"));
     s.seed = o.value(QStringLiteral("seed"), QStringLiteral("1")).toULongLong();
     if (s.url.isEmpty() || s.workstations < 1 || s.seconds < 1)
         return usage();
@@ -155,6 +168,9 @@ int main(int argc, char** argv)
         if (command == QLatin1String("writer"))
             return CrashRun::writer(o.value(QStringLiteral("db")), o.value(QStringLiteral("journal")),
                                     o.value(QStringLiteral("series")), o.value(QStringLiteral("run")).toInt(), o.value(QStringLiteral("seed")).toULongLong());
+        if (command == QLatin1String("shipping"))
+            return SoakRun::shippingDesk(o.value(QStringLiteral("db")), o.value(QStringLiteral("seconds")).toInt(),
+                                         o.value(QStringLiteral("seed")).toULongLong());
         if (command == QLatin1String("workstation"))
             return SoakRun::workstation(o.value(QStringLiteral("db")), o.value(QStringLiteral("index")).toInt(),
                                         o.value(QStringLiteral("of")).toInt(), o.value(QStringLiteral("seconds")).toInt(),

@@ -324,10 +324,10 @@ TEST_P(ShippingGateTest, theRefusalNamesTheRecordOfTheLatestHistoryRow)
              block(p, box, 64, 5);
          },
          QStringLiteral("64")},
-        {"a greater id written for an earlier time",
+        {"a row dated before the latest is refused, so the latest stays",
          [](PlantFixture& p, qint64 box) {
              block(p, box, 67, 9);
-             block(p, box, 68, 4);
+             EXPECT_ANY_THROW(block(p, box, 68, 4));
          },
          QStringLiteral("67")},
         {"a later block row under no record",

@@ -102,13 +102,11 @@ BEGIN
                   WHERE H.ID_LOTE_ENTRADA = NEW.ID_LOTE_ENTRADA AND H.BLOQUEADO = 1);
 END;
 
--- A box linked to another order, reception item or origin reception; if it was deboned already,
--- its deboning's boxes follow it.
-CREATE TRIGGER quarn_pcp__trg_lote_entrada_origem_vinculo
-  AFTER UPDATE OF ID_TABELA_PCP, ID_ITEM_RECEPCAO_PRODUTO, ID_RECEPCAO_ORIGEM ON quarn_pcp__lote_entrada
-  WHEN (NEW.ID_TABELA_PCP IS NOT OLD.ID_TABELA_PCP OR NEW.ID_ITEM_RECEPCAO_PRODUTO IS NOT OLD.ID_ITEM_RECEPCAO_PRODUTO
-        OR NEW.ID_RECEPCAO_ORIGEM IS NOT OLD.ID_RECEPCAO_ORIGEM)
-   AND EXISTS (SELECT 1 FROM quarn_pcp__bloqueio_origem_vigente)
+-- A box and, if it was deboned already, its deboning's boxes, held from now on: one body for the
+-- paths that link a box to an origin. SQLite has no procedures; an INSERT into this empty view runs
+-- its INSTEAD OF trigger with the box as NEW.
+CREATE VIEW quarn_pcp__v_bloqueio_origem_vinculo AS SELECT CAST(NULL AS INTEGER) ID_LOTE_ENTRADA WHERE 0;
+CREATE TRIGGER quarn_pcp__trg_bloqueio_origem_vinculo INSTEAD OF INSERT ON quarn_pcp__v_bloqueio_origem_vinculo
 BEGIN
   INSERT INTO quarn_pcp__hist_bloqueio_lote_entrada (ID_HIST_BLOQUEIO_LOTE_ENTRADA, ID_LOTE_ENTRADA,
          ID_SETOR_INDUSTRIA, ID_MOTIVO_BLOQUEIO, BLOQUEADO, DATA_OPERACAO, USUARIO, ID_BLOQUEIO_LOTE_ENTRADA,
@@ -141,39 +139,22 @@ BEGIN
            ORDER BY H.DATA_OPERACAO DESC, H.ID_HIST_BLOQUEIO_LOTE_ENTRADA DESC LIMIT 1) = 1;
 END;
 
+-- A box linked to another order, reception item or origin reception; if it was deboned already,
+-- its deboning's boxes follow it.
+CREATE TRIGGER quarn_pcp__trg_lote_entrada_origem_vinculo
+  AFTER UPDATE OF ID_TABELA_PCP, ID_ITEM_RECEPCAO_PRODUTO, ID_RECEPCAO_ORIGEM ON quarn_pcp__lote_entrada
+  WHEN (NEW.ID_TABELA_PCP IS NOT OLD.ID_TABELA_PCP OR NEW.ID_ITEM_RECEPCAO_PRODUTO IS NOT OLD.ID_ITEM_RECEPCAO_PRODUTO
+        OR NEW.ID_RECEPCAO_ORIGEM IS NOT OLD.ID_RECEPCAO_ORIGEM)
+   AND EXISTS (SELECT 1 FROM quarn_pcp__bloqueio_origem_vigente)
+BEGIN
+  INSERT INTO quarn_pcp__v_bloqueio_origem_vinculo (ID_LOTE_ENTRADA) VALUES (NEW.ID_LOTE_ENTRADA);
+END;
+
 -- A quarter cut from a carcass; if the box was deboned already, its deboning's boxes follow it.
 CREATE TRIGGER quarn_pcp__trg_quarteio_origem AFTER INSERT ON quarn_pcp__quarteio
   WHEN EXISTS (SELECT 1 FROM quarn_pcp__bloqueio_origem_vigente)
 BEGIN
-  INSERT INTO quarn_pcp__hist_bloqueio_lote_entrada (ID_HIST_BLOQUEIO_LOTE_ENTRADA, ID_LOTE_ENTRADA,
-         ID_SETOR_INDUSTRIA, ID_MOTIVO_BLOQUEIO, BLOQUEADO, DATA_OPERACAO, USUARIO, ID_BLOQUEIO_LOTE_ENTRADA,
-         NUMERO_DOCUMENTO, OBSERVACAO_PARECER)
-  SELECT qe_nextval('quarn_pcp__sq_hist_bloqueio_lote_entrada'), C.ID_LOTE_ENTRADA, B.ID_SETOR_INDUSTRIA,
-         B.ID_MOTIVO_BLOQUEIO, 1, datetime('now','localtime'), qe_user(), B.ID_BLOQUEIO_LOTE_ENTRADA,
-         B.NUMERO_DOCUMENTO, B.OBSERVACAO
-    FROM (SELECT L.ID_LOTE_ENTRADA,
-                 (SELECT V.ID_BLOQUEIO_LOTE_ENTRADA FROM quarn_pcp__v_bloqueio_origem_caixa V
-                   WHERE V.ID_LOTE_ENTRADA = L.ID_LOTE_ENTRADA ORDER BY V.ID_BLOQUEIO_LOTE_ENTRADA LIMIT 1) BLOQUEIO
-            FROM quarn_pcp__lote_entrada L
-           WHERE (L.ID_LOTE_ENTRADA = NEW.ID_LOTE_ENTRADA
-                  OR L.ID_LOTE_ENTRADA IN (
-                       SELECT LD.ID_LOTE_ENTRADA FROM quarn_pec__pesagem_desossa PD
-                         JOIN quarn_pcp__tabela_pcp TP ON TP.ID_ORDEM_PRODUCAO = PD.ID_ORDEM_PRODUCAO
-                         JOIN quarn_pcp__lote_entrada LD ON LD.ID_TABELA_PCP = TP.ID_TABELA_PCP
-                        WHERE PD.ID_LOTE_ENTRADA = NEW.ID_LOTE_ENTRADA))
-             AND COALESCE(L.BLOQUEADO, 0) = 0 AND L.EXPEDIDO = 0 AND L.CANCELADO = 0) C
-    JOIN quarn_pcp__bloqueio_lote_entrada B ON B.ID_BLOQUEIO_LOTE_ENTRADA = C.BLOQUEIO
-   ORDER BY C.ID_LOTE_ENTRADA;
-  UPDATE quarn_pcp__lote_entrada SET BLOQUEADO = 1
-   WHERE COALESCE(BLOQUEADO, 0) = 0
-     AND (ID_LOTE_ENTRADA = NEW.ID_LOTE_ENTRADA
-          OR ID_LOTE_ENTRADA IN (SELECT LD.ID_LOTE_ENTRADA FROM quarn_pec__pesagem_desossa PD
-                                   JOIN quarn_pcp__tabela_pcp TP ON TP.ID_ORDEM_PRODUCAO = PD.ID_ORDEM_PRODUCAO
-                                   JOIN quarn_pcp__lote_entrada LD ON LD.ID_TABELA_PCP = TP.ID_TABELA_PCP
-                                  WHERE PD.ID_LOTE_ENTRADA = NEW.ID_LOTE_ENTRADA))
-     AND (SELECT H.BLOQUEADO FROM quarn_pcp__hist_bloqueio_lote_entrada H
-           WHERE H.ID_LOTE_ENTRADA = quarn_pcp__lote_entrada.ID_LOTE_ENTRADA
-           ORDER BY H.DATA_OPERACAO DESC, H.ID_HIST_BLOQUEIO_LOTE_ENTRADA DESC LIMIT 1) = 1;
+  INSERT INTO quarn_pcp__v_bloqueio_origem_vinculo (ID_LOTE_ENTRADA) VALUES (NEW.ID_LOTE_ENTRADA);
 END;
 
 -- A weighing of a held box: the boxes its deboning order made before it are held from now on, read

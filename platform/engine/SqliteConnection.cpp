@@ -11,7 +11,6 @@
 #include <atomic>
 #include <iterator>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 namespace engine {
@@ -350,12 +349,6 @@ SqliteConnection::SqliteConnection(const QString& path, const QString& userName)
 {
     if (path.isEmpty())
         throw DbError(QStringLiteral("No database file given"));
-    // A statement that fires triggers keeps a journal of the pages it changed, so it can be undone
-    // alone; a box's insert touches every index of the labels table, past the library's 64 KiB, and
-    // the journal would go to a temporary file on each insert. Settable only before the library
-    // starts, which the first open does.
-    static std::once_flag journalInMemory;
-    std::call_once(journalInMemory, [] { sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, 4 << 20); });
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db_,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI, nullptr);
     if (rc != SQLITE_OK) {

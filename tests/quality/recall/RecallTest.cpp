@@ -346,6 +346,18 @@ namespace {
 class RecallWindowTest : public RecallTest
 {
 protected:
+    // The codes a person types in the block dialog: the first active sector and blocking reason.
+    QString activeSector()
+    {
+        return scalar(QStringLiteral("SELECT MIN(CODIGO_SETOR) FROM QUARN_PCP.SETOR_INDUSTRIA WHERE ATIVO = 1"))
+            .toString();
+    }
+    QString activeBlockReason()
+    {
+        return scalar(QStringLiteral("SELECT MIN(CODIGO_MOTIVO_BLOQUEIO) FROM QUARN_PCP.MOTIVO_BLOQUEIO"
+                                     " WHERE ATIVO = 1 AND TIPO = 'B'"))
+            .toString();
+    }
     void SetUp() override
     {
         RecallTest::SetUp();
@@ -460,12 +472,8 @@ TEST_P(RecallWindowTest, blockAllHoldsTheBoxesInStockUnderOneRecordAndPrintsItsT
                                                     " QUARN_PCP.BLOQUEIO_LOTE_ENTRADA"))
                                   .toLongLong();
 
-    const QString sector = scalar(QStringLiteral("SELECT MIN(CODIGO_SETOR) FROM QUARN_PCP.SETOR_INDUSTRIA"
-                                                 " WHERE ATIVO = 1"))
-                               .toString();
-    const QString reason = scalar(QStringLiteral("SELECT MIN(CODIGO_MOTIVO_BLOQUEIO) FROM QUARN_PCP.MOTIVO_BLOQUEIO"
-                                                 " WHERE ATIVO = 1 AND TIPO = 'B'"))
-                               .toString();
+    const QString sector = activeSector();
+    const QString reason = activeBlockReason();
     QString suggested;
     whenModalShown([&](QWidget* modal) {
         auto* d = qobject_cast<TF_BloqueioProducaoDetalhe*>(modal);
@@ -600,12 +608,8 @@ TEST_P(RecallWindowTest, holdingTheOriginWritesItsHoldWithTheBlockOfTheBoxesInSt
         {Kind::ProductionOrder, "SELECT ID_TABELA_PCP, ID_TABELA_PCP FROM QUARN_PCP.TABELA_PCP"
                                 " WHERE CODIGO_EMPRESA = 1 ORDER BY DATA_PROGRAMACAO DESC, ID_TABELA_PCP"},
     };
-    const QString sector = scalar(QStringLiteral("SELECT MIN(CODIGO_SETOR) FROM QUARN_PCP.SETOR_INDUSTRIA"
-                                                 " WHERE ATIVO = 1"))
-                               .toString();
-    const QString reason = scalar(QStringLiteral("SELECT MIN(CODIGO_MOTIVO_BLOQUEIO) FROM QUARN_PCP.MOTIVO_BLOQUEIO"
-                                                 " WHERE ATIVO = 1 AND TIPO = 'B'"))
-                               .toString();
+    const QString sector = activeSector();
+    const QString reason = activeBlockReason();
     for (const Case& c : cases) {
         SCOPED_TRACE(originhold::kindLetter(c.kind).toStdString());
         qint64 key = 0;
@@ -684,12 +688,8 @@ TEST_P(RecallWindowTest, anOriginWithNoBoxYetCanBeHeldAlone)
     QTest::mouseClick(form->chkBloquearOrigem, Qt::LeftButton);
     ASSERT_TRUE(form->B_BloquearTodos->isEnabled());
 
-    const QString sector = scalar(QStringLiteral("SELECT MIN(CODIGO_SETOR) FROM QUARN_PCP.SETOR_INDUSTRIA"
-                                                 " WHERE ATIVO = 1"))
-                               .toString();
-    const QString reason = scalar(QStringLiteral("SELECT MIN(CODIGO_MOTIVO_BLOQUEIO) FROM QUARN_PCP.MOTIVO_BLOQUEIO"
-                                                 " WHERE ATIVO = 1 AND TIPO = 'B'"))
-                               .toString();
+    const QString sector = activeSector();
+    const QString reason = activeBlockReason();
     QString suggested;
     whenModalShown([&](QWidget* modal) {
         suggested = qobject_cast<TF_BloqueioProducaoDetalhe*>(modal)->Edt_NumeroDocumento->text();

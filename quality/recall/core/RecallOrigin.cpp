@@ -14,15 +14,8 @@ std::optional<originhold::Origin> resolve(engine::Database& db, const recallsql:
         if (!r.dataAbate.isValid())
             return std::nullopt;
         origin.kind = originhold::Kind::SlaughterLot;
-        q.setSql(
-            QStringLiteral("SELECT MIN(LA.ID_LOTE_ABATE) FROM QUARN_PEC.LOTE_ABATE LA"
-                           " JOIN QUARN_PEC.ORDEM_COMPRA_GADO OC ON OC.ID_ORDEM_COMPRA_GADO = LA.ID_ORDEM_COMPRA_GADO"
-                           " WHERE LA.DATA >= :DATA_INICIO AND LA.DATA < :DATA_FIM AND LA.SEQUENCIA = :SEQUENCIA"
-                           " AND OC.CODIGO_EMPRESA = :CODIGO_EMPRESA"));
-        q.setParam(QStringLiteral("DATA_INICIO"), r.dataAbate);
-        q.setParam(QStringLiteral("DATA_FIM"), r.dataAbate.addDays(1));
-        q.setParam(QStringLiteral("SEQUENCIA"), r.sequencia);
-        q.setParam(QStringLiteral("CODIGO_EMPRESA"), r.codigoEmpresa);
+        q.setSql(recallsql::lotKeyQuery());
+        recallsql::bindRecall(q, r);
         break;
     case recallsql::Source::Reception:
         origin.kind = originhold::Kind::Reception;

@@ -141,6 +141,12 @@ QString recallQuery(Source source)
            QString::fromUtf8(kSelect).trimmed().arg(labelsql::status(), labelsql::blocked());
 }
 
+QString lotKeyQuery()
+{
+    return QStringLiteral("SELECT MIN(LA.ID_LOTE_ABATE)\n               ") + QString::fromLatin1(kLot).trimmed() +
+           QStringLiteral("\n              ") + QString::fromLatin1(kLotFilter).trimmed();
+}
+
 void bindRecall(engine::Query& query, const Request& request)
 {
     query.setParam(QStringLiteral("CODIGO_EMPRESA"), request.codigoEmpresa);

@@ -31,6 +31,9 @@ struct Request
 // ID_BLOQUEIO_LOTE_ENTRADA (the record holding it while blocked), ALMOXARIFADO, CAMARA, ENDERECO,
 // ID_PALLET, PEDIDO, CODIGO_CLIENTE, CLIENTE, NOTA_FISCAL; by link, product and label number.
 QString recallQuery(Source source);
+// The key of the slaughter lot a request names (by its day, sequence and company, as the recall names
+// it): one row, NULL when there is none. Bound by bindRecall.
+QString lotKeyQuery();
 void bindRecall(engine::Query& query, const Request& request);
 
 } // namespace recallsql

@@ -16,6 +16,11 @@ namespace {
 const char* const kCompanyNames[] = {"FRIGORIFICO QUARN MATRIZ LTDA", "QUARN ALIMENTOS S.A. - FILIAL NORTE",
                                      "QUARN CARNES EXPORTACAO LTDA"};
 const char* const kCompanySif[] = {"1234", "2345", nullptr};
+// GS1 company prefix 789 (Brazil) numbers with their check digit.
+const char* const kCompanyGln[] = {"7890000000017", "7890000000024", "7890000000031"};
+const char* const kCompanyAddress[][3] = {{"ROD. BR-153, KM 112", "ARAGUAINA", "TO"},
+                                          {"AV. INDUSTRIAL, 2500", "REDENCAO", "PA"},
+                                          {"ROD. MT-343, KM 8", "CACERES", "MT"}};
 const char* const kWarehouses[] = {"CAMARA FRIA CENTRAL", "ESTOQUE PRODUTO ACABADO", "EXPEDICAO"};
 const char* const kBoneIn[] = {"QUARTO DIANTEIRO BOVINO", "QUARTO TRASEIRO BOVINO", "PONTA DE AGULHA",
                                "TRASEIRO ESPECIAL", "DIANTEIRO SEM PALETA"};
@@ -25,6 +30,16 @@ const char* const kBoneless[] = {"PICANHA",   "ALCATRA",    "CONTRA FILE", "FILE
 const char* const kOffal[] = {"FIGADO", "CORACAO", "LINGUA", "RABO", "BUCHO", "RIM", "MIOLO", "TENDAO"};
 const char* const kTowns[][2] = {{"ARAGUAINA", "TO"}, {"REDENCAO", "PA"},        {"CACERES", "MT"},
                                  {"NAVIRAI", "MS"},   {"BARRA DO GARCAS", "MT"}, {"GURUPI", "TO"}};
+
+// A 13-digit GS1 number: the 12 digits given and their check digit.
+QByteArray gln(qint64 twelveDigits)
+{
+    const QByteArray digits = QByteArray::number(twelveDigits).rightJustified(12, '0');
+    int sum = 0;
+    for (int i = 0; i < 12; ++i)
+        sum += (digits[11 - i] - '0') * (i % 2 == 0 ? 3 : 1);
+    return digits + char('0' + (10 - sum % 10) % 10);
+}
 
 QByteArray text(const char* format, qint64 a, qint64 b = 0)
 {
@@ -154,9 +169,11 @@ void PlantGenerator::writeReference()
 
 void PlantGenerator::writeCompanies()
 {
-    begin("QUARN_FIS.EMPRESA", {"CODIGO_EMPRESA", "RAZAO_SOCIAL", "SIF"});
+    begin("QUARN_FIS.EMPRESA", {"CODIGO_EMPRESA", "RAZAO_SOCIAL", "SIF", "GLN", "ENDERECO", "CIDADE", "UF"});
     for (int c = 1; c <= kCompanies; ++c)
-        out_.row({num(c), txt(kCompanyNames[c - 1]), kCompanySif[c - 1] ? txt(kCompanySif[c - 1]) : nul()});
+        out_.row({num(c), txt(kCompanyNames[c - 1]), kCompanySif[c - 1] ? txt(kCompanySif[c - 1]) : nul(),
+                  txt(kCompanyGln[c - 1]), txt(kCompanyAddress[c - 1][0]), txt(kCompanyAddress[c - 1][1]),
+                  txt(kCompanyAddress[c - 1][2])});
     end();
     begin("QUARN_FIS.PAIS", {"ID_PAIS", "NOME", "SIGLA"});
     out_.row({num(1), txt("BRASIL"), txt("BR")});
@@ -178,10 +195,15 @@ void PlantGenerator::writeCompanies()
     for (int c = 1; c <= kCompanies; ++c)
         out_.row({num(c), num(c == 2 ? 1 : 0)});
     end();
-    begin("QUARN_FIN.CLIENTE", {"CODIGO_CLIENTE", "RAZAO_SOCIAL", "NOME_FANTAZIA", "CIDADE", "UF"});
+    begin("QUARN_FIN.CLIENTE",
+          {"CODIGO_CLIENTE", "RAZAO_SOCIAL", "NOME_FANTAZIA", "CIDADE", "UF", "ENDERECO", "TELEFONE", "GLN"});
     for (int i = 1; i <= 60; ++i) {
         const QByteArray name = text("SUPERMERCADOS CLIENTE %02lld LTDA", i), fantasy = text("MERCADO %02lld", i);
-        out_.row({num(i), txt(name), i % 7 ? txt(fantasy) : nul(), txt(kTowns[i % 6][0]), txt(kTowns[i % 6][1])});
+        const QByteArray street = text("RUA DO COMERCIO, %lld", 100 + i * 7);
+        const QByteArray phone = text("(63) 3411-%04lld", 1000 + i * 37);
+        // A client's GLN only where it gave one; the others are named by their code.
+        out_.row({num(i), txt(name), i % 7 ? txt(fantasy) : nul(), txt(kTowns[i % 6][0]), txt(kTowns[i % 6][1]),
+                  txt(street), i % 11 ? txt(phone) : nul(), i % 3 ? txt(gln(789100000000 + i)) : nul()});
     }
     end();
     begin("QUARN_VEN.ENTIDADE", {"ID_ENTIDADE", "NOME", "CIDADE", "UF"});

@@ -350,18 +350,20 @@ void PlantGenerator::writeDocuments()
     end();
 
     begin("QUARN_VEN.PEDIDO", {"SEQUENCIAL_PEDIDO", "CODIGO_CLIENTE", "CODIGO_EMPRESA", "ID_CATEGORIA", "DATA_EMISSAO",
-                               "DATA_FATURAMENTO", "SEQUENCIAL_NOTA_SAIDA"});
+                               "DATA_FATURAMENTO", "SEQUENCIAL_NOTA_SAIDA", "CODIGO_CLIENTE_ENTREGA"});
     for (qint64 o = 1; o <= qint64(orderCompany_.size()); ++o) {
         const int day = orderDay_[size_t(o - 1)];
         const bool invoiced = o % 2 == 0;
+        // Some orders go to another client's store: the client is then the consignee only.
         out_.row({num(o), num(o % 60 + 1), num(orderCompany_[size_t(o - 1)]), num(o % 3 + 1), when(dayStart(day)),
-                  invoiced ? when(dayStart(day + 4) + 14 * 3600) : nul(), invoiced ? num(o) : nul()});
+                  invoiced ? when(dayStart(day + 4) + 14 * 3600) : nul(), invoiced ? num(o) : nul(),
+                  o % 9 == 4 ? num((o + 30) % 60 + 1) : nul()});
     }
     // The orders of the invoices that were cancelled and came back through a reception.
     qint64 extra = qint64(orderCompany_.size());
     for (qint64 rec = kCancelledFirst; rec <= receptions; rec += kCancelledEvery)
         out_.row({num(++extra), num(rec % 60 + 1), num(receptionCompany(rec)), num(rec % 3 + 1),
-                  when(dayStart(receptionDay(rec) - 5)), when(dayStart(receptionDay(rec) - 3)), num(kOther + rec)});
+                  when(dayStart(receptionDay(rec) - 5)), when(dayStart(receptionDay(rec) - 3)), num(kOther + rec), nul()});
     end();
     begin("QUARN_VEN.ITEM_PEDIDO_LOTE",
           {"ID_ITEM_PEDIDO_LOTE", "SEQUENCIAL_PEDIDO", "SEQUENCIAL_PRODUTO", "DATA_MOVIMENTACAO", "USUARIO_CRIACAO"});

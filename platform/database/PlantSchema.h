@@ -17,7 +17,7 @@ class PlantSchema
 public:
     // The schema's generation, raised whenever a plant table, view or server object changes; an
     // SQLite plant carries it as its user_version, so a stale demo plant can be told apart.
-    static constexpr int kGeneration = 5;
+    static constexpr int kGeneration = 6;
 
     // Tables, views, sequences, server objects, the message rules and the release-rights
     // triggers; no search indexes. For a bulk load, PostgreSQL's foreign keys can wait for

@@ -6,6 +6,7 @@ CREATE SEQUENCE quarn_pcp.sq_hist_bloqueio_lote_entrada;
 CREATE SEQUENCE quarn_fis.sq_inconsistencia_contabilizacao;
 CREATE SEQUENCE quarn_pcp.sq_permissao_desbloqueio;
 CREATE SEQUENCE quarn_pcp.sq_bloqueio_origem;
+CREATE SEQUENCE quarn_pcp.sq_simulacao_recolhimento;
 
 -- Session-private working tables --------------------------------------------
 -- A database session is known by its backend pid and the microsecond it

@@ -7,7 +7,11 @@
 CREATE TABLE QUARN_FIS.EMPRESA (
   CODIGO_EMPRESA bigint PRIMARY KEY,
   RAZAO_SOCIAL varchar(120) NOT NULL,
-  SIF varchar(10)
+  SIF varchar(10),
+  GLN varchar(13), -- the company's GS1 global location number: where its boxes are made and leave from
+  ENDERECO varchar(120),
+  CIDADE varchar(60),
+  UF varchar(2)
 );
 CREATE TABLE QUARN_FIS.PAIS (
   ID_PAIS bigint PRIMARY KEY,
@@ -54,7 +58,10 @@ CREATE TABLE QUARN_FIN.CLIENTE (
   RAZAO_SOCIAL varchar(120) NOT NULL,
   NOME_FANTAZIA varchar(120),
   CIDADE varchar(60),
-  UF varchar(2)
+  UF varchar(2),
+  ENDERECO varchar(120),
+  TELEFONE varchar(20),
+  GLN varchar(13)
 );
 CREATE TABLE QUARN_VEN.ENTIDADE (
   ID_ENTIDADE bigint PRIMARY KEY,
@@ -245,7 +252,9 @@ CREATE TABLE QUARN_VEN.PEDIDO (
   ID_CATEGORIA bigint REFERENCES QUARN_VEN.CATEGORIA (ID_CATEGORIA),
   DATA_EMISSAO timestamp(0) NOT NULL,
   DATA_FATURAMENTO timestamp(0),
-  SEQUENCIAL_NOTA_SAIDA bigint REFERENCES QUARN_VEN.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA)
+  SEQUENCIAL_NOTA_SAIDA bigint REFERENCES QUARN_VEN.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA),
+  -- Where the goods go when not to the client itself (a distribution centre, an importer's store).
+  CODIGO_CLIENTE_ENTREGA bigint REFERENCES QUARN_FIN.CLIENTE (CODIGO_CLIENTE)
 );
 -- The lot of boxes shipped under one order item.
 CREATE TABLE QUARN_VEN.ITEM_PEDIDO_LOTE (
@@ -459,6 +468,25 @@ CREATE TABLE QUARN_PCP.BLOQUEIO_ORIGEM (
   CHECK ((TIPO_ORIGEM = 'L' AND ID_LOTE_ABATE IS NOT NULL AND ID_RECEPCAO_PRODUTO IS NULL AND ID_TABELA_PCP IS NULL)
       OR (TIPO_ORIGEM = 'R' AND ID_RECEPCAO_PRODUTO IS NOT NULL AND ID_LOTE_ABATE IS NULL AND ID_TABELA_PCP IS NULL)
       OR (TIPO_ORIGEM = 'O' AND ID_TABELA_PCP IS NOT NULL AND ID_LOTE_ABATE IS NULL AND ID_RECEPCAO_PRODUTO IS NULL))
+);
+-- A recall drill: the recall of an origin run without blocking anything, kept for the auditor with
+-- its times and what it accounted for. TIPO_ORIGEM and the key columns as in BLOQUEIO_ORIGEM;
+-- ORIGEM is the origin as the report names it.
+CREATE TABLE QUARN_PCP.SIMULACAO_RECOLHIMENTO (
+  ID_SIMULACAO_RECOLHIMENTO bigint PRIMARY KEY,
+  CODIGO_EMPRESA bigint NOT NULL REFERENCES QUARN_FIS.EMPRESA (CODIGO_EMPRESA),
+  TIPO_ORIGEM varchar(1) NOT NULL CHECK (TIPO_ORIGEM IN ('L', 'R', 'O')),
+  ID_LOTE_ABATE bigint REFERENCES QUARN_PEC.LOTE_ABATE (ID_LOTE_ABATE),
+  ID_RECEPCAO_PRODUTO bigint REFERENCES QUARN_VEN.RECEPCAO_PRODUTO (ID_RECEPCAO_PRODUTO),
+  ID_TABELA_PCP bigint REFERENCES QUARN_PCP.TABELA_PCP (ID_TABELA_PCP),
+  ORIGEM varchar(120) NOT NULL,
+  DATA_INICIO timestamp(0) NOT NULL,
+  DATA_FIM timestamp(0) NOT NULL,
+  DURACAO numeric(12,3) NOT NULL, -- seconds from the click to the report
+  USUARIO varchar(60),
+  ETIQUETAS bigint NOT NULL,
+  PESO numeric(14,3) NOT NULL,
+  PESO_NAO_EXPLICADO numeric(14,3) NOT NULL
 );
 -- Label history sources besides blocks -----------------------------------------
 CREATE TABLE QUARN_PCP.QUARTEIO (

@@ -15,6 +15,11 @@ qint64 run(engine::Database& db, const QString& sql, const QVariantMap& values)
     return q.execute();
 }
 
+bool transientConflict(const engine::DbError& e)
+{
+    return e.code() == QLatin1String("40P01") || e.code() == QLatin1String("40001");
+}
+
 } // namespace
 
 ShippingStation::ShippingStation(LoadPlant& plant, int poolLabels, quint64 seed)
@@ -95,6 +100,7 @@ void ShippingStation::attempt(Act act, qint64 id, const std::function<void(const
     const bool mustRefuse = box.blocked && leaves;
     const QString expected = mustRefuse ? refusal(box.number, expectedRecord(id)) : QString();
     QString refused;
+    bool conflict = false;
     try {
         switch (act) {
         case Ship:
@@ -120,11 +126,16 @@ void ShippingStation::attempt(Act act, qint64 id, const std::function<void(const
         }
     } catch (const engine::DbError& e) {
         refused = e.message();
+        conflict = transientConflict(e);
     }
     if (refused.isEmpty())
         db.commit();
     else
         db.rollback();
+    if (conflict) {
+        ++tally_.conflicts;
+        return;
+    }
 
     const QString what = QStringLiteral("%1 box %2 (%3)")
                              .arg(QLatin1String(names[act]), box.number,
@@ -168,6 +179,10 @@ void ShippingStation::step(const std::function<void(const QString&)>& report)
         // Reading or taking the box failed (a busy file past its wait, a lost link): nothing was written.
         if (plant_.db().inTransaction())
             plant_.db().rollback();
+        if (transientConflict(e)) {
+            ++tally_.conflicts;
+            return;
+        }
         ++tally_.errors;
         report(QStringLiteral("[%1] %2").arg(e.code(), e.message()));
     }

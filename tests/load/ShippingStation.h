@@ -21,7 +21,10 @@ public:
         qint64 refused = 0;    // blocked boxes kept in: what the gate is for
         qint64 violations = 0; // a free box refused, a blocked box let out, or a refusal worded wrongly
         qint64 errors = 0;     // anything else the server answered
-        qint64 attempts() const { return shipped + allocated + weighed + refused + violations + errors; }
+        // The server broke a lock cycle of the workstations' (or a serialization conflict) on the desk's
+        // side: nothing was written and the desk goes on to the next box, as one at a desk would.
+        qint64 conflicts = 0;
+        qint64 attempts() const { return shipped + allocated + weighed + refused + violations + errors + conflicts; }
     };
 
     ShippingStation(LoadPlant& plant, int poolLabels, quint64 seed);

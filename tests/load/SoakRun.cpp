@@ -132,13 +132,14 @@ int SoakRun::shippingDesk(const QString& url, int seconds, quint64 seed)
         QThread::msleep(5);
     }
     const ShippingStation::Tally& t = desk.tally();
-    print(QStringLiteral("shipping shipped=%1 allocated=%2 weighed=%3 refused=%4 violations=%5 errors=%6")
+    print(QStringLiteral("shipping shipped=%1 allocated=%2 weighed=%3 refused=%4 violations=%5 errors=%6 conflicts=%7")
               .arg(t.shipped)
               .arg(t.allocated)
               .arg(t.weighed)
               .arg(t.refused)
               .arg(t.violations)
-              .arg(t.errors));
+              .arg(t.errors)
+              .arg(t.conflicts));
     return 0;
 }
 
@@ -217,6 +218,7 @@ SoakResult SoakRun::run(const SoakOptions& options, const Log& log)
                 result.refused += v.value(QStringLiteral("refused"));
                 result.shippingViolations += v.value(QStringLiteral("violations"));
                 result.shippingErrors += v.value(QStringLiteral("errors"));
+                result.conflictsRetried += v.value(QStringLiteral("conflicts"));
                 log(QStringLiteral("%1: %2").arg(name, line.mid(9)));
                 continue;
             }

@@ -97,8 +97,8 @@ void PlantGenerator::balanceDeboning()
 
 // A lot's carcasses: one per slaughter register, two labelled quarters to a carcass at a yield of
 // 98-99.5 % (a carcass whose other quarter was not labelled weighs twice the one that was). Heads
-// whose quarters were not labelled here keep the day's offal at 10-15 % of its carcasses at most,
-// and every lot has at least two.
+// whose quarters were not labelled here keep the day's offal within 13-15 % of its carcasses, and
+// every lot has at least two.
 void PlantGenerator::planCarcasses()
 {
     const qint64 lots = lotCount();
@@ -142,7 +142,7 @@ void PlantGenerator::planCarcasses()
                     carcasses += pairs[size_t(k)];
             }
             Rng r = rngFor(14, slaughterLotId(company, day, 0));
-            const double share = 0.10 + double(r.below(51)) / 1000.0;
+            const double share = 0.13 + double(r.below(21)) / 1000.0;
             const double dayOffal = offal[size_t(day) * kCompanies + size_t(company - 1)];
             const qint64 more =
                 dayOffal > share * carcasses ? qint64(std::ceil((dayOffal / share - carcasses) / kLightestCarcass)) : 0;

@@ -4,6 +4,7 @@
 // whose recall lists the most boxes among a sample of its days; a reception and a production order
 // are timed beside it.
 #include "BenchSupport.h"
+#include "RecallLot.h"
 #include "WindowBench.h"
 
 #include <Database.h>
@@ -52,34 +53,7 @@ int main(int argc, char** argv)
     const qint64 labels = bench::prepareWindows(argc, argv, 1000000);
     double worst = 0, rawWorst = 0;
     bench::onGeneratedPlants(labels, [&](const char* backend, engine::Database& db) {
-        // Company 1's first-sequence lots of ten days spread over the plant; the widest is timed.
-        engine::Query days(db);
-        days.setSql(QStringLiteral("SELECT LA.DATA FROM QUARN_PEC.LOTE_ABATE LA"
-                                   "  JOIN QUARN_PEC.ORDEM_COMPRA_GADO OC"
-                                   "    ON OC.ID_ORDEM_COMPRA_GADO = LA.ID_ORDEM_COMPRA_GADO"
-                                   " WHERE OC.CODIGO_EMPRESA = 1 AND LA.SEQUENCIA = 1 ORDER BY LA.DATA"));
-        days.open();
-        QList<QDate> all;
-        for (; !days.eof(); days.next())
-            all << days.value(0).toDateTime().date();
-        days.close();
-        QDate widest;
-        qint64 most = -1;
-        for (int i = 1; i <= 10 && !all.isEmpty(); ++i) {
-            const QDate day = all[int(qint64(all.size() - 1) * i / 11)];
-            engine::Query q(db);
-            recallsql::Request r;
-            r.codigoEmpresa = 1;
-            r.dataAbate = day;
-            r.sequencia = 1;
-            q.setSql(recallsql::recallQuery(r.source));
-            recallsql::bindRecall(q, r);
-            const qint64 n = bench::stepAll(q);
-            if (n > most) {
-                most = n;
-                widest = day;
-            }
-        }
+        const QDate widest = bench::widestRecallLot(db);
         const QVariant reception = bench::scalar(
             db, QStringLiteral("SELECT IR.ID_RECEPCAO_PRODUTO FROM QUARN_PCP.LOTE_ENTRADA LE"
                                "  JOIN QUARN_VEN.ITEM_RECEPCAO_PRODUTO IR"

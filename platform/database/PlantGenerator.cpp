@@ -142,6 +142,10 @@ void PlantGenerator::run()
     writeReference();
     beginStage(Stage::Documents, 0);
     planLabels();
+    balanceDeboning();
+    planCarcasses();
+    planReceptionItems();
+    writeCarcasses();
     writeDocuments();
     writeBlocks();
     beginStage(Stage::Labels, labels_);
@@ -394,25 +398,6 @@ void PlantGenerator::writeSlaughter()
                 const qint64 id = slaughterLotId(c, d, j);
                 out_.row({num(id), when(dayStart(d)), num(j + 1), num(id), num(j + 1)});
             }
-    end();
-    begin("QUARN_PEC.REGISTRO_ABATE",
-          {"ID_REGISTRO_ABATE", "ID_LOTE_ABATE", "SEQUENCIA", "PROCEDENCIA_FINAL", "PROCEDENCIA_FINAL_B"});
-    const qint64 lots = qint64(days_) * kCompanies * 2;
-    for (qint64 lot = 1; lot <= lots; ++lot)
-        for (int r = 0; r < 10; ++r)
-            out_.row({num((lot - 1) * 10 + r + 1), num(lot), num(r + 1),
-                      r % 3 == 0   ? num(2)
-                      : r % 3 == 1 ? nul()
-                                   : num(1),
-                      r % 2 ? num(3) : nul()});
-    end();
-    // Only the first lot of each day has carcass weighings.
-    begin("QUARN_PEC.CARCACA_PESAGEM", {"ID_CARCACA_PESAGEM", "ID_LOTE_ABATE", "ID_REGISTRO_ABATE", "PESO", "DATA"});
-    for (qint64 lot = 1; lot <= lots; lot += 2)
-        for (int r = 0; r < 10; ++r) {
-            const qint64 reg = (lot - 1) * 10 + r + 1;
-            out_.row({num(reg), num(lot), num(reg), real(240 + reg % 60 + 0.125), nul()});
-        }
     end();
     begin("QUARN_PEC.MOTIVO_DESCLASSIFICACAO", {"SIGLA", "DESCRICAO"});
     const char* const reasons[][2] = {{"HEM", "HEMATOMA"},           {"ABC", "ABSCESSO"}, {"CON", "CONTUSAO"},

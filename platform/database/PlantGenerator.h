@@ -75,6 +75,7 @@ private:
         qint32 returnItem = 0; // return-lot item of a returned label
         qint32 recordId = 0;   // block record of the label's history
         qint32 secondsOfDay = 0;
+        quint16 deboning = 0; // a consumed quarter: the day of the deboning order that weighed it
     };
     enum PlanFlag : quint8 { BlockedNull = 1, Received = 2, TiedUnblock = 4, HasOrder = 8, Traced = 16 };
 
@@ -112,6 +113,7 @@ private:
     void writeProducts();
     void writeProduction();
     void writeSlaughter();
+    void writeCarcasses();
     void writeSalesReference();
     void writeQualityReference();
     void writeBarcodeLayouts();
@@ -129,6 +131,23 @@ private:
     void writeAddressing();
     void writeReversals();
 
+    // The weights each transformation step needs to balance (PlantBalance.cpp): deboning orders
+    // consume enough quarters, each lot's carcasses outweigh its quarters and its day's offal,
+    // reception items outweigh the boxes labelled from them.
+    void balanceDeboning();
+    void planCarcasses();
+    void planReceptionItems();
+    qint64 registerOf(qint64 lot, qint64 quarterOfLot) const { return registerFirst_[size_t(lot - 1)] + quarterOfLot / 2; }
+    qint64 lotOfQuarter(qint64 id, const Plan& p) const { return slaughterLotId(p.company, slaughterDay(p), int(id % 2)); }
+    bool hasReceptionItem(const Plan& p) const
+    {
+        return p.category == Recepcionada || p.category == DevolvidaRecepcionada || p.category == Requisitada ||
+               (p.flags & Received);
+    }
+    bool isQuartered(const Plan& p) const { return isBoneIn(p.product) && !(p.flags & Received); }
+    bool isOffal(int product) const { return product > 32; }
+    qint64 lotCount() const { return qint64(days_) * kCompanies * 2; }
+
     void begin(const char* table, std::initializer_list<const char*> columns);
     void end();
     void beginStage(Stage stage, qint64 total);
@@ -145,6 +164,18 @@ private:
     qint64 slaughterLotId(int company, int day, int j) const { return (qint64(day) * 3 + company - 1) * 2 + j + 1; }
     qint64 receptionId(int company, int r) const { return qint64(company - 1) * receptionsPerCompany_ + r + 1; }
     QByteArray labelNumber(qint64 id, int company) const;
+    // The values drawn for one label, in the order the label's row needs them.
+    struct LabelDraws
+    {
+        qint64 salesOrder = 0;
+        bool noLine = false, ownSif = false, slaughtered = true;
+        qint64 receptionItem = 0, originReception = 0, originItem = 0;
+        qint64 parametroLote = 1;
+        double tara = 0.5;
+        qint64 quantity = 1;
+        bool procedencia = false;
+    };
+    LabelDraws drawsOf(qint64 id, const Plan& p) const;
     bool isBoneless(int product) const { return product >= 13 && product <= 32; }
     bool isBoneIn(int product) const { return product <= 12; }
     // Per-label values needed by several tables, each from its own random stream.
@@ -193,6 +224,9 @@ private:
     std::vector<quint8> orderCompany_; // by order id - 1
     std::vector<quint16> orderDay_;
     qint32 returnItems_ = 0;
+    std::vector<qint64> registerFirst_; // by lot id - 1: its first register; one past the last at the end
+    std::vector<double> carcassWeight_; // by register id - 1
+    std::vector<double> itemWeight_;    // by reception item id - 1
 };
 
 } // namespace plantdb

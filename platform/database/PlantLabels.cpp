@@ -143,8 +143,9 @@ qint32 PlantGenerator::newRecord(int company, int day, qint32 report, bool close
 double PlantGenerator::weightOf(qint64 id, int product) const
 {
     Rng r = rngFor(3, id);
-    const int low = isBoneIn(product) ? 60 : isBoneless(product) ? 10 : 5;
-    const int span = isBoneIn(product) ? 50 : 20;
+    // Offal boxes are heavy enough that a day's offal is about an eighth of its carcasses.
+    const int low = isBoneIn(product) ? 60 : isBoneless(product) ? 10 : 12;
+    const int span = isBoneIn(product) ? 50 : isBoneless(product) ? 20 : 24;
     return double(qint64(low) * 1000 + qint64(r.below(quint64(span) * 1000))) / 1000.0;
 }
 
@@ -335,7 +336,7 @@ void PlantGenerator::writeDocuments()
     for (qint64 rec = 1; rec <= receptions; ++rec)
         for (int k = 0; k < 5; ++k) // two lines of quarters, three of boneless cuts
             out_.row({num((rec - 1) * 5 + k + 1), num(rec), num(k < 2 ? 1 + (rec + k) % 12 : 13 + (rec + k) % 20),
-                      real(1000 + rec % 500)});
+                      real(itemWeight_[size_t((rec - 1) * 5 + k)])});
     end();
     begin("QUARN_PCP.RECEPCAO_ITEM_RASTREADO", {"ID_RECEPCAO_ITEM_RASTREADO", "ID_RECEPCAO_PRODUTO",
                                                 "ID_ITEM_RECEPCAO_PRODUTO", "DOCUMENTO", "LOTE", "SIF"});
@@ -420,6 +421,36 @@ void PlantGenerator::writeBlocks()
     end();
 }
 
+PlantGenerator::LabelDraws PlantGenerator::drawsOf(qint64 id, const Plan& p) const
+{
+    // One stream, drawn in a fixed order: the balance reads a label's reception before its row is written.
+    Rng r = rngFor(2, id);
+    const int cat = p.category, co = p.company;
+    LabelDraws d;
+    if (p.flags & HasOrder) {
+        d.salesOrder = 3 * qint64(r.below(quint64(std::max<qint64>(1, salesOrders_ / 3 - 1)))) + co + 2;
+        while (d.salesOrder > salesOrders_)
+            d.salesOrder -= 3;
+    }
+    d.noLine = r.perMille(50);
+    d.ownSif = r.perMille(100);
+    d.slaughtered = !isBoneless(p.product) || r.perMille(700);
+    if (hasReceptionItem(p)) {
+        const qint64 rec = receptionId(co, int(r.below(quint64(receptionsPerCompany_))));
+        d.receptionItem = (rec - 1) * 5 + qint64(cat == Consumida ? r.below(2) : 2 + r.below(3)) + 1;
+    }
+    if (p.flags & Traced) {
+        d.originReception = receptionId(co, int(r.below(quint64(receptionsPerCompany_))));
+        if (!r.perMille(250))
+            d.originItem = (d.originReception - 1) * 3 + qint64(r.below(3)) + 1;
+    }
+    d.parametroLote = 1 + qint64(r.below(10));
+    d.tara = 0.5 + double(r.below(1000)) / 1000.0;
+    d.quantity = isBoneless(p.product) ? 1 + qint64(r.below(12)) : 1;
+    d.procedencia = isBoneIn(p.product) && r.perMille(200);
+    return d;
+}
+
 void PlantGenerator::writeLabels()
 {
     begin("QUARN_PCP.LOTE_ENTRADA", {"ID_LOTE_ENTRADA",
@@ -457,35 +488,15 @@ void PlantGenerator::writeLabels()
     for (qint64 id = 1; id <= labels_; ++id) {
         const Plan& p = plans_[size_t(id - 1)];
         const int cat = p.category, co = p.company;
-        Rng r = rngFor(2, id);
+        const LabelDraws d = drawsOf(id, p);
         // Now and then a number printed twice: the lists count it.
         const QByteArray number =
             id > 1 && id % 997 == 0 ? labelNumber(id - 1, plans_[size_t(id - 2)].company) : labelNumber(id, co);
         const Location loc = locationOf(id, p);
-        qint64 salesOrder = 0;
-        if (p.flags & HasOrder) {
-            salesOrder = 3 * qint64(r.below(quint64(std::max<qint64>(1, salesOrders_ / 3 - 1)))) + co + 2;
-            while (salesOrder > salesOrders_)
-                salesOrder -= 3;
-        }
-        const bool noLine = r.perMille(50);
-        const qint64 line = noLine ? 0 : lineId(co, isBoneless(p.product) ? 1 : 0);
+        const qint64 line = d.noLine ? 0 : lineId(co, isBoneless(p.product) ? 1 : 0);
         const qint64 printed = labelTime(id, p);
         const bool leaves = isShipped(cat) || cat == Consumida || cat == Requisitada || cat == SemSituacao;
         const QByteArray sif = text("5%03lld", co);
-        const bool ownSif = r.perMille(100);
-        const bool slaughtered = !isBoneless(p.product) || r.perMille(700);
-        qint64 receptionItem = 0;
-        if (cat == Recepcionada || cat == DevolvidaRecepcionada || cat == Requisitada || (p.flags & Received)) {
-            const qint64 rec = receptionId(co, int(r.below(quint64(receptionsPerCompany_))));
-            receptionItem = (rec - 1) * 5 + (cat == Consumida ? r.below(2) : 2 + r.below(3)) + 1;
-        }
-        qint64 originReception = 0, originItem = 0;
-        if (p.flags & Traced) {
-            originReception = receptionId(co, int(r.below(quint64(receptionsPerCompany_))));
-            if (!r.perMille(250))
-                originItem = (originReception - 1) * 3 + qint64(r.below(3)) + 1;
-        }
         const bool blocked = cat == BloqueadaAberta || cat == BloqueadaDevolucao;
         const bool shippedFlag = isShipped(cat) || cat == Requisitada || cat == SemSituacao;
         const bool cancelled = cat == Consumida || cat == Cancelada;
@@ -502,29 +513,29 @@ void PlantGenerator::writeLabels()
                   num(loc.chamber),
                   num((id - 1) / 40 + 1),
                   num(tabelaOf(p)),
-                  ref(salesOrder),
+                  ref(d.salesOrder),
                   ref(line),
-                  num(1 + qint64(r.below(10))),
+                  num(d.parametroLote),
                   when(dayStart(p.day)),
-                  slaughtered ? when(dayStart(slaughterDay(p))) : nul(),
+                  d.slaughtered ? when(dayStart(slaughterDay(p))) : nul(),
                   when(printed),
                   when(dayStart(p.day)),
                   when(dayStart(p.day + (isBoneless(p.product) ? 365 : 90))),
                   leaves ? when(printed + 2 * 86400) : nul(),
                   real(weightOf(id, p.product)),
-                  real(0.5 + double(r.below(1000)) / 1000.0),
-                  num(isBoneless(p.product) ? 1 + qint64(r.below(12)) : 1),
-                  ownSif ? txt(sif) : nul(),
-                  isBoneIn(p.product) && r.perMille(200) ? num(6) : nul(),
+                  real(d.tara),
+                  num(d.quantity),
+                  d.ownSif ? txt(sif) : nul(),
+                  d.procedencia ? num(6) : nul(),
                   (p.flags & BlockedNull) ? nul() : num(blocked ? 1 : 0),
                   num(shippedFlag ? 1 : 0),
                   num(cancelled ? 1 : 0),
                   released,
                   isShipped(cat) ? num(p.group) : nul(),
-                  ref(receptionItem),
+                  ref(d.receptionItem),
                   ref(p.returnItem),
-                  ref(originReception),
-                  ref(originItem)});
+                  ref(d.originReception),
+                  ref(d.originItem)});
         if (id % reportEvery == 0 || id == labels_)
             report(id);
     }
@@ -570,32 +581,33 @@ void PlantGenerator::writeLabelHistory()
 
 void PlantGenerator::writeTraceability()
 {
-    // Quarters quartered here; a quarter received from a supplier was quartered at the supplier's.
+    // Quarters quartered here, two to a carcass; a quarter received from a supplier was quartered at
+    // the supplier's. Now and then a quartering was reversed and done again.
     begin("QUARN_PCP.QUARTEIO",
           {"ID_QUARTEIO", "ID_TABELA_PCP", "ID_LOTE_ENTRADA", "ID_REGISTRO_ABATE", "BANDA", "PESO", "DATA_ESTORNO"});
     qint64 q = 0;
+    std::vector<qint64> quartersOfLot(size_t(lotCount()), 0);
     for (qint64 id = 1; id <= labels_; ++id) {
         const Plan& p = plans_[size_t(id - 1)];
-        if (!isBoneIn(p.product) || (p.flags & Received))
+        if (!isQuartered(p))
             continue;
-        const qint64 lot = slaughterLotId(p.company, slaughterDay(p), int(id % 2));
-        out_.row({num(++q), num(tabelaOf(p)), num(id), num((lot - 1) * 10 + id % 10 + 1), num(1 + id % 2),
-                  real(weightOf(id, p.product)), id % 50 == 0 ? when(labelTime(id, p) + 3600) : nul()});
+        const qint64 lot = lotOfQuarter(id, p);
+        const qint64 reg = registerOf(lot, quartersOfLot[size_t(lot - 1)]++);
+        const Cell weight = real(weightOf(id, p.product));
+        if (id % 50 == 0)
+            out_.row({num(++q), num(tabelaOf(p)), num(id), num(reg), num(1 + id % 2), weight,
+                      when(labelTime(id, p) + 3600)});
+        out_.row({num(++q), num(tabelaOf(p)), num(id), num(reg), num(1 + id % 2), weight, nul()});
     }
     end();
     begin("QUARN_PEC.PESAGEM_DESOSSA",
           {"ID_PESAGEM_DESOSSA", "ID_ORDEM_PRODUCAO", "ID_LOTE_ENTRADA", "PESO", "DATA_MOVIMENTACAO", "USUARIO"});
-    // A quarter is weighed under its day's deboning order; but every fourth day company 3 debones its
-    // quarters the next day, so that day's boneless labels have no deboning of their own.
-    auto deboningDay = [this](const Plan& p) {
-        return p.company == 3 && p.day % 4 == 1 && p.day + 1 < days_ ? p.day + 1 : int(p.day);
-    };
     qint64 w = 0;
     for (qint64 id = 1; id <= labels_; ++id) {
         const Plan& p = plans_[size_t(id - 1)];
         if (p.category != Consumida)
             continue;
-        out_.row({num(++w), num(tabelaId(p.company, deboningDay(p), 1)), num(id), real(weightOf(id, p.product) * 0.975),
+        out_.row({num(++w), num(tabelaId(p.company, p.deboning, 1)), num(id), real(weightOf(id, p.product) * 0.975),
                   when(labelTime(id, p) + 2 * 86400), txt("DESOSSA01")});
     }
     end();

@@ -254,6 +254,95 @@ TEST_P(PlantGeneratorTest, thePlantHoldsEveryCaseTheModuleDistinguishes)
     }
 }
 
+// Every box of the plant comes out of exactly one transformation step, read from its own rows: its
+// live quartering's lot, its offal day, its reception (item or traced origin), its production order.
+const char* const kBoxSteps = R"SQL(
+WITH CAIXA AS (
+       SELECT LE.ID_LOTE_ENTRADA, LE.PESO,
+              (SELECT MIN(Q.ID_QUARTEIO) FROM QUARN_PCP.QUARTEIO Q
+                WHERE Q.ID_LOTE_ENTRADA = LE.ID_LOTE_ENTRADA AND Q.DATA_ESTORNO IS NULL) ID_QUARTEIO,
+              CASE WHEN PR.TIPO_CLASSIFICACAO = 'MIU' THEN LE.ID_TABELA_PCP END ID_TABELA_MIUDOS,
+              COALESCE(IR.ID_RECEPCAO_PRODUTO, LE.ID_RECEPCAO_ORIGEM) ID_RECEPCAO,
+              TP.ID_ORDEM_PRODUCAO
+         FROM QUARN_PCP.LOTE_ENTRADA LE
+         JOIN QUARN_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = LE.SEQUENCIAL_PRODUTO
+         LEFT JOIN QUARN_VEN.ITEM_RECEPCAO_PRODUTO IR ON IR.ID_ITEM_RECEPCAO_PRODUTO = LE.ID_ITEM_RECEPCAO_PRODUTO
+         LEFT JOIN QUARN_PCP.TABELA_PCP TP ON TP.ID_TABELA_PCP = LE.ID_TABELA_PCP),
+     ETAPA AS (
+       SELECT C.*, CASE WHEN C.ID_QUARTEIO IS NOT NULL THEN 1 WHEN C.ID_TABELA_MIUDOS IS NOT NULL THEN 2
+                        WHEN C.ID_RECEPCAO IS NOT NULL THEN 3 WHEN C.ID_ORDEM_PRODUCAO IS NOT NULL THEN 4
+                        ELSE 5 END ETAPA
+         FROM CAIXA C)
+)SQL";
+
+TEST_P(PlantGeneratorTest, everyStepOfAPlantHasAtLeastTheMeatThatCameOutOfIt)
+{
+    // Each step's boxes (output) against what went into it (input), one row per step.
+    struct Step
+    {
+        const char* what;
+        const char* sql; // CHAVE, SAIDA, ENTRADA
+    };
+    const Step steps[] = {
+        {"slaughter lot: its carcasses against its quarters",
+         "SELECT RA.ID_LOTE_ABATE CHAVE, SUM(E.PESO) SAIDA,"
+         " (SELECT SUM(CP.PESO) FROM QUARN_PEC.CARCACA_PESAGEM CP WHERE CP.ID_LOTE_ABATE = RA.ID_LOTE_ABATE) ENTRADA"
+         " FROM ETAPA E JOIN QUARN_PCP.QUARTEIO Q ON Q.ID_QUARTEIO = E.ID_QUARTEIO"
+         " JOIN QUARN_PEC.REGISTRO_ABATE RA ON RA.ID_REGISTRO_ABATE = Q.ID_REGISTRO_ABATE"
+         " WHERE E.ETAPA = 1 GROUP BY RA.ID_LOTE_ABATE"},
+        // The plant schedules its orders and slaughters its lots at the start of the day.
+        {"offal of a company's day: the day's carcasses against its offal",
+         "SELECT TP.CODIGO_EMPRESA CHAVE, SUM(E.PESO) SAIDA,"
+         " (SELECT SUM(CP.PESO) FROM QUARN_PEC.CARCACA_PESAGEM CP"
+         "    JOIN QUARN_PEC.LOTE_ABATE LA ON LA.ID_LOTE_ABATE = CP.ID_LOTE_ABATE"
+         "    JOIN QUARN_PEC.ORDEM_COMPRA_GADO OC ON OC.ID_ORDEM_COMPRA_GADO = LA.ID_ORDEM_COMPRA_GADO"
+         "   WHERE LA.DATA = TP.DATA_PROGRAMACAO AND OC.CODIGO_EMPRESA = TP.CODIGO_EMPRESA) ENTRADA"
+         " FROM ETAPA E JOIN QUARN_PCP.TABELA_PCP TP ON TP.ID_TABELA_PCP = E.ID_TABELA_MIUDOS"
+         " WHERE E.ETAPA = 2 GROUP BY TP.CODIGO_EMPRESA, TP.DATA_PROGRAMACAO"},
+        {"reception: its items against its boxes and those traced to it",
+         "SELECT E.ID_RECEPCAO CHAVE, SUM(E.PESO) SAIDA,"
+         " (SELECT SUM(IR.PESO) FROM QUARN_VEN.ITEM_RECEPCAO_PRODUTO IR"
+         "   WHERE IR.ID_RECEPCAO_PRODUTO = E.ID_RECEPCAO) ENTRADA"
+         " FROM ETAPA E WHERE E.ETAPA = 3 GROUP BY E.ID_RECEPCAO"},
+        {"production order: its deboning weighings against its boxes",
+         "SELECT E.ID_ORDEM_PRODUCAO CHAVE, SUM(E.PESO) SAIDA,"
+         " (SELECT SUM(PD.PESO) FROM QUARN_PEC.PESAGEM_DESOSSA PD"
+         "   WHERE PD.ID_ORDEM_PRODUCAO = E.ID_ORDEM_PRODUCAO) ENTRADA"
+         " FROM ETAPA E WHERE E.ETAPA = 4 GROUP BY E.ID_ORDEM_PRODUCAO"},
+    };
+    // A small plant, whose orders may find no quarter to spare, and a larger one.
+    const std::pair<qint64, quint64> plants[] = {{kLabels, 3}, {20000, 8}};
+    for (const auto& [labels, seed] : plants) {
+        SCOPED_TRACE(labels);
+        QE_SCRATCH(scratch, GetParam());
+        PlantBuilder::create({scratch.url(), labels, seed, false});
+        auto c = open(scratch);
+        auto rows = [&](const QString& sql) {
+            auto cur = c->run(c->dialect().render(engine::SqlText(QString::fromLatin1(kBoxSteps) + sql)).sql, {});
+            QStringList out;
+            while (cur->fetch()) {
+                QStringList f;
+                for (int i = 0; i < cur->columnCount(); ++i)
+                    f << (cur->isNull(i) ? QStringLiteral("null") : QString::fromUtf8(cur->utf8(i)));
+                out << f.join(u'|');
+            }
+            return out;
+        };
+        const QStringList perStep = rows(QStringLiteral("SELECT ETAPA, COUNT(*) FROM ETAPA GROUP BY ETAPA ORDER BY 1"));
+        EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM ETAPA WHERE ETAPA = 5")), QStringList{"0"})
+            << "boxes whose chain cannot be read; boxes per step: " << perStep.join(u' ').toStdString();
+        for (const Step& step : steps) {
+            const QString each = QString::fromLatin1(step.sql);
+            EXPECT_EQ(rows(QStringLiteral("SELECT CHAVE, SAIDA, ENTRADA FROM (%1) S"
+                                          " WHERE S.SAIDA > COALESCE(S.ENTRADA, 0) ORDER BY 1")
+                               .arg(each)),
+                      QStringList())
+                << step.what;
+            EXPECT_GT(rows(QStringLiteral("SELECT COUNT(*) FROM (%1) S").arg(each)).value(0).toInt(), 1) << step.what;
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, PlantGeneratorTest, testing::ValuesIn(kBackends));
 
 struct QcRun

@@ -50,6 +50,8 @@ public:
     void B_EtiquetaBloqueioClick();
     void B_ConsultaEtiquetaClick();
     void B_ExportarClick();
+    // The trace of the origin the filters name, as an EPCIS JSON-LD file the user picks.
+    void B_ExportarEpcisClick();
     void RG_OrigemClick();
     // Lookups of the company's origins (F3 in a field, or its button); a chosen row fills the fields.
     void btnLoteAbateClick();
@@ -68,6 +70,7 @@ public:
     QToolButton* B_EtiquetaBloqueio = nullptr;
     QToolButton* B_ConsultaEtiqueta = nullptr;
     QToolButton* B_Exportar = nullptr;
+    QToolButton* B_ExportarEpcis = nullptr;
     QLabel* Lbl_Empresa = nullptr;
     RadioGroup* RG_Origem = nullptr;
     MaskedDateEdit* Edt_DataAbate = nullptr;
@@ -93,6 +96,7 @@ private:
     void showTotals();
     void applyState();
     QString documentSuggestion() const;
+    QString epcisFileName();
 
     qint64 codigoEmpresa_;
     recallsql::Request searched_;

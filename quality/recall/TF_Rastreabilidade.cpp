@@ -14,6 +14,7 @@
 #include <GridSelection.h>
 #include <Messages.h>
 #include <Query.h>
+#include <RecallConsignments.h>
 #include <RecallLookups.h>
 #include <RecallOrigin.h>
 #include <SessionDatabase.h>
@@ -28,6 +29,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPushButton>
 #include <QSet>
 #include <QStyle>
 #include <QTableWidget>
@@ -239,6 +241,10 @@ void TF_Rastreabilidade::buildLayout(const QString& descricaoEmpresa)
     sv->addWidget(Lbl_Total);
     sv->addWidget(Lbl_EmEstoque);
     sv->addStretch(1);
+    B_ExportarRemessas = new QPushButton(QStringLiteral("Exportar Remessas"), summary);
+    B_ExportarRemessas->setObjectName(QStringLiteral("B_ExportarRemessas"));
+    B_ExportarRemessas->setToolTip(QStringLiteral("Exportar as remessas expedidas desta origem para o Excel"));
+    sv->addWidget(B_ExportarRemessas);
     bottom->addWidget(situation, 3);
     bottom->addWidget(client, 4);
     bottom->addWidget(summary, 3);
@@ -253,6 +259,7 @@ void TF_Rastreabilidade::buildLayout(const QString& descricaoEmpresa)
     connect(B_EtiquetaBloqueio, &QToolButton::clicked, this, slot(&TF_Rastreabilidade::B_EtiquetaBloqueioClick));
     connect(B_ConsultaEtiqueta, &QToolButton::clicked, this, slot(&TF_Rastreabilidade::B_ConsultaEtiquetaClick));
     connect(B_Exportar, &QToolButton::clicked, this, slot(&TF_Rastreabilidade::B_ExportarClick));
+    connect(B_ExportarRemessas, &QPushButton::clicked, this, slot(&TF_Rastreabilidade::B_ExportarRemessasClick));
     connect(RG_Origem, &RadioGroup::clicked, this, slot(&TF_Rastreabilidade::RG_OrigemClick));
     connect(btnLoteAbate, &QToolButton::clicked, this, slot(&TF_Rastreabilidade::btnLoteAbateClick));
     connect(btnRecepcao, &QToolButton::clicked, this, slot(&TF_Rastreabilidade::btnRecepcaoClick));
@@ -544,4 +551,25 @@ void TF_Rastreabilidade::B_ExportarClick()
     if (!Grid_Rastreabilidade->hasRows())
         return;
     ui::ExportarGridExcel(*Grid_Rastreabilidade);
+}
+
+// Read before the file is asked for: with nothing shipped there is nothing to save.
+void TF_Rastreabilidade::B_ExportarRemessasClick()
+{
+    const recallsql::Request r = request();
+    const QVector<recallconsignments::Consignment> consignments = recallconsignments::read(sessionDatabase(), r);
+    if (consignments.isEmpty()) {
+        ui::information(QStringLiteral("Nenhuma etiqueta desta origem foi expedida."), this);
+        return;
+    }
+    const QString fileName = ui::EscolherArquivoExportacao(this);
+    if (fileName.isEmpty())
+        return;
+    try {
+        recallconsignments::write(consignments, fileName);
+    } catch (const ui::ModuleError& e) {
+        ui::warning(QStringLiteral("Não foi possível exportar as remessas.\r\n%1").arg(e.message()), this);
+        return;
+    }
+    ui::information(QStringLiteral("Exportação das remessas concluída: %1 notas fiscais.").arg(consignments.size()), this);
 }

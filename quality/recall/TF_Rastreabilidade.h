@@ -13,6 +13,7 @@ class MaskedDateEdit;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
+class QPushButton;
 class QTableWidget;
 class QToolButton;
 class RadioGroup;
@@ -50,6 +51,8 @@ public:
     void B_EtiquetaBloqueioClick();
     void B_ConsultaEtiquetaClick();
     void B_ExportarClick();
+    // The consignments of the origin's boxes that left, one row per invoice, to a spreadsheet.
+    void B_ExportarRemessasClick();
     void RG_OrigemClick();
     // Lookups of the company's origins (F3 in a field, or its button); a chosen row fills the fields.
     void btnLoteAbateClick();
@@ -82,6 +85,7 @@ public:
     QTableWidget* Grid_TotalCliente = nullptr;
     QLabel* Lbl_Total = nullptr;
     QLabel* Lbl_EmEstoque = nullptr;
+    QPushButton* B_ExportarRemessas = nullptr;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

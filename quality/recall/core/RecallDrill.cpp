@@ -1,0 +1,288 @@
+#include "RecallDrill.h"
+
+#include "RecallDrillBalance.h"
+#include "RecallOrigin.h"
+
+#include <Database.h>
+#include <GridSelection.h>
+#include <ModuleError.h>
+#include <Query.h>
+
+#include <QHash>
+#include <QLocale>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <optional>
+#include <tuple>
+
+namespace recalldrill {
+
+namespace {
+
+// A row of the recall's own statement, with what the report adds to it.
+struct Row
+{
+    balance::Box box;
+    QString status, almoxarifado, camara, endereco, cliente;
+    qint64 codigoCliente = 0, pedido = 0, notaFiscal = 0;
+};
+
+struct Contact
+{
+    QString cidade, uf, telefone;
+    QDate emissao;
+};
+
+// Enough ids per statement to keep round trips few, few enough for any backend's bound values.
+constexpr int kChunk = 500;
+
+// The facts of the given boxes' chains and of their clients: one pass keyed on the boxes' ids.
+const char* const kChainSql = R"SQL(
+SELECT LE.ID_LOTE_ENTRADA, RA.ID_LOTE_ABATE, PR.TIPO_CLASSIFICACAO, LE.ID_TABELA_PCP, TP.CODIGO_EMPRESA,
+       TP.DATA_PROGRAMACAO, TP.ID_ORDEM_PRODUCAO, COALESCE(IR.ID_RECEPCAO_PRODUTO, LE.ID_RECEPCAO_ORIGEM) RECEPCAO,
+       CL.CIDADE, CL.UF, CL.TELEFONE, NS.DATA_EMISSAO
+  FROM QUARN_PCP.LOTE_ENTRADA LE
+  JOIN QUARN_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = LE.SEQUENCIAL_PRODUTO
+  LEFT JOIN QUARN_PCP.QUARTEIO Q
+         ON Q.ID_QUARTEIO = (SELECT MIN(Q1.ID_QUARTEIO) FROM QUARN_PCP.QUARTEIO Q1
+                              WHERE Q1.ID_LOTE_ENTRADA = LE.ID_LOTE_ENTRADA AND Q1.DATA_ESTORNO IS NULL)
+  LEFT JOIN QUARN_PEC.REGISTRO_ABATE RA ON RA.ID_REGISTRO_ABATE = Q.ID_REGISTRO_ABATE
+  LEFT JOIN QUARN_PCP.TABELA_PCP TP ON TP.ID_TABELA_PCP = LE.ID_TABELA_PCP
+  LEFT JOIN QUARN_VEN.ITEM_RECEPCAO_PRODUTO IR ON IR.ID_ITEM_RECEPCAO_PRODUTO = LE.ID_ITEM_RECEPCAO_PRODUTO
+  LEFT JOIN QUARN_VEN.ITEM_PEDIDO_LOTE IPL ON IPL.ID_ITEM_PEDIDO_LOTE = LE.ID_ITEM_PEDIDO_LOTE
+  LEFT JOIN QUARN_VEN.PEDIDO PE ON PE.SEQUENCIAL_PEDIDO = IPL.SEQUENCIAL_PEDIDO
+  LEFT JOIN QUARN_FIN.CLIENTE CL ON CL.CODIGO_CLIENTE = PE.CODIGO_CLIENTE
+  LEFT JOIN QUARN_VEN.NOTA_SAIDA NS ON NS.SEQUENCIAL_NOTA_SAIDA = PE.SEQUENCIAL_NOTA_SAIDA
+ WHERE LE.ID_LOTE_ENTRADA IN (%1)
+)SQL";
+
+QVector<Row> recalled(engine::Database& db, const recallsql::Request& request)
+{
+    engine::Query q(db);
+    q.setSql(recallsql::recallQuery(request.source));
+    recallsql::bindRecall(q, request);
+    q.open();
+    const int id = q.fieldIndex(QStringLiteral("ID_LOTE_ENTRADA")),
+              numero = q.fieldIndex(QStringLiteral("NUMERO_CAIXA")), peso = q.fieldIndex(QStringLiteral("PESO")),
+              status = q.fieldIndex(QStringLiteral("STATUS")), almox = q.fieldIndex(QStringLiteral("ALMOXARIFADO")),
+              camara = q.fieldIndex(QStringLiteral("CAMARA")), endereco = q.fieldIndex(QStringLiteral("ENDERECO")),
+              pedido = q.fieldIndex(QStringLiteral("PEDIDO")),
+              codigoCliente = q.fieldIndex(QStringLiteral("CODIGO_CLIENTE")),
+              cliente = q.fieldIndex(QStringLiteral("CLIENTE")), nota = q.fieldIndex(QStringLiteral("NOTA_FISCAL"));
+    QVector<Row> rows;
+    for (; !q.eof(); q.next()) {
+        Row r;
+        r.box = {q.value(id).toLongLong(), q.value(numero).toString(), q.value(peso).toDouble()};
+        r.status = q.value(status).toString();
+        r.almoxarifado = q.value(almox).toString();
+        r.camara = q.value(camara).toString();
+        r.endereco = q.value(endereco).toString();
+        r.pedido = q.value(pedido).toLongLong();
+        r.codigoCliente = q.value(codigoCliente).toLongLong();
+        r.cliente = q.value(cliente).toString();
+        r.notaFiscal = q.value(nota).toLongLong();
+        rows.append(r);
+    }
+    return rows;
+}
+
+void readChains(engine::Database& db, const QVector<Row>& rows, QHash<qint64, balance::Chain>& chains,
+                QHash<qint64, Contact>& contacts)
+{
+    engine::Query q(db);
+    for (qsizetype from = 0; from < rows.size(); from += kChunk) {
+        const qsizetype n = std::min<qsizetype>(kChunk, rows.size() - from);
+        QStringList names;
+        for (qsizetype i = 0; i < n; ++i)
+            names << QStringLiteral(":ID%1").arg(i);
+        q.setSql(QString::fromLatin1(kChainSql).arg(names.join(QStringLiteral(", "))));
+        for (qsizetype i = 0; i < n; ++i)
+            q.setParam(QStringLiteral("ID%1").arg(i), rows[from + i].box.id);
+        q.open();
+        for (; !q.eof(); q.next()) {
+            const qint64 id = q.value(0).toLongLong();
+            balance::Chain& c = chains[id];
+            c.quarterLot = q.value(1).toLongLong();
+            c.classe = q.value(2).toString();
+            c.tabela = q.value(3).toLongLong();
+            c.tabelaEmpresa = q.value(4).toLongLong();
+            c.programacao = q.value(5).toDateTime().date();
+            c.ordemProducao = q.value(6).toLongLong();
+            c.recepcao = q.value(7).toLongLong();
+            contacts[id] = {q.value(8).toString(), q.value(9).toString(), q.value(10).toString(),
+                            q.value(11).toDateTime().date()};
+        }
+        q.close();
+    }
+}
+
+void add(Count& c, double peso)
+{
+    ++c.etiquetas;
+    c.peso += peso;
+}
+
+QVector<SituationLine> bySituation(const QVector<Row>& rows)
+{
+    QHash<QString, Count> counts;
+    for (const Row& r : rows)
+        add(counts[r.status.isEmpty() ? QStringLiteral("Sem situação") : r.status], r.box.peso);
+    QVector<SituationLine> out;
+    for (auto it = counts.begin(); it != counts.end(); ++it)
+        out.append({it.key(), it.value()});
+    std::sort(out.begin(), out.end(), [](const SituationLine& a, const SituationLine& b) {
+        return a.total.peso != b.total.peso ? a.total.peso > b.total.peso : a.situacao < b.situacao;
+    });
+    return out;
+}
+
+QVector<StockLine> inStock(const QVector<Row>& rows)
+{
+    std::map<std::tuple<QString, QString, QString>, Count> places;
+    for (const Row& r : rows)
+        if (selection::mayBeBlocked(r.status))
+            add(places[{r.almoxarifado, r.camara, r.endereco}], r.box.peso);
+    QVector<StockLine> out;
+    for (const auto& [place, count] : places)
+        out.append({std::get<0>(place), std::get<1>(place), std::get<2>(place), count});
+    return out;
+}
+
+// Boxes that went to a client: those under an order and no longer in stock.
+QVector<ShippedLine> shipped(const QVector<Row>& rows, const QHash<qint64, Contact>& contacts)
+{
+    std::map<std::tuple<QString, qint64, qint64, qint64, qint64>, ShippedLine> lines;
+    for (const Row& r : rows) {
+        if (!r.codigoCliente || selection::mayBeBlocked(r.status))
+            continue;
+        const Contact c = contacts.value(r.box.id);
+        ShippedLine& l = lines[{r.cliente, r.codigoCliente, c.emissao.isValid() ? c.emissao.toJulianDay() : 0,
+                                r.notaFiscal, r.pedido}];
+        if (l.total.etiquetas == 0)
+            l = {r.codigoCliente, r.cliente, c.cidade, c.uf, c.telefone, r.notaFiscal, r.pedido, c.emissao, {}};
+        add(l.total, r.box.peso);
+    }
+    QVector<ShippedLine> out;
+    for (const auto& [key, line] : lines)
+        out.append(line);
+    return out;
+}
+
+QString originText(const recallsql::Request& r)
+{
+    switch (r.source) {
+    case recallsql::Source::SlaughterLot:
+        return QStringLiteral("Lote de Abate %1-%2")
+            .arg(r.dataAbate.toString(QStringLiteral("dd/MM/yyyy")))
+            .arg(r.sequencia);
+    case recallsql::Source::Reception:
+        return QStringLiteral("Recepção %1").arg(r.recepcao);
+    case recallsql::Source::ProductionOrder:
+        break;
+    }
+    return QStringLiteral("Ordem de Produção %1").arg(r.tabelaPcp);
+}
+
+QString companyName(engine::Database& db, qint64 codigoEmpresa)
+{
+    engine::Query q(db);
+    q.setSql(QStringLiteral("SELECT RAZAO_SOCIAL FROM QUARN_FIS.EMPRESA WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA"));
+    q.setParam(QStringLiteral("CODIGO_EMPRESA"), codigoEmpresa);
+    q.open();
+    return q.eof() ? QString() : q.value(0).toString();
+}
+
+void record(engine::Database& db, const originhold::Origin& origin, Report& report)
+{
+    engine::Query q(db);
+    q.setSql(QStringLiteral("SELECT QUARN_PCP.SQ_SIMULACAO_RECOLHIMENTO.NEXTVAL ID, USER USUARIO FROM DUAL"));
+    q.open();
+    report.id = q.value(0).toLongLong();
+    report.usuario = q.value(1).toString();
+    q.close();
+    const QVariant none{QMetaType(QMetaType::LongLong)};
+    auto keyOf = [&](originhold::Kind kind) { return origin.kind == kind ? QVariant(origin.key) : none; };
+    q.setSql(QStringLiteral(
+        "INSERT INTO QUARN_PCP.SIMULACAO_RECOLHIMENTO (ID_SIMULACAO_RECOLHIMENTO, CODIGO_EMPRESA, TIPO_ORIGEM,"
+        " ID_LOTE_ABATE, ID_RECEPCAO_PRODUTO, ID_TABELA_PCP, ORIGEM, DATA_INICIO, DATA_FIM, DURACAO, USUARIO,"
+        " ETIQUETAS, PESO, PESO_NAO_EXPLICADO)"
+        " VALUES (:ID, :CODIGO_EMPRESA, :TIPO_ORIGEM, :ID_LOTE_ABATE, :ID_RECEPCAO_PRODUTO, :ID_TABELA_PCP, :ORIGEM,"
+        " :DATA_INICIO, :DATA_FIM, :DURACAO, :USUARIO, :ETIQUETAS, :PESO, :PESO_NAO_EXPLICADO)"));
+    q.setParam(QStringLiteral("ID"), report.id);
+    q.setParam(QStringLiteral("CODIGO_EMPRESA"), report.codigoEmpresa);
+    q.setParam(QStringLiteral("TIPO_ORIGEM"), originhold::kindLetter(origin.kind));
+    q.setParam(QStringLiteral("ID_LOTE_ABATE"), keyOf(originhold::Kind::SlaughterLot));
+    q.setParam(QStringLiteral("ID_RECEPCAO_PRODUTO"), keyOf(originhold::Kind::Reception));
+    q.setParam(QStringLiteral("ID_TABELA_PCP"), keyOf(originhold::Kind::ProductionOrder));
+    q.setParam(QStringLiteral("ORIGEM"), report.origem);
+    q.setParam(QStringLiteral("DATA_INICIO"), report.inicio);
+    q.setParam(QStringLiteral("DATA_FIM"), report.fim);
+    q.setParam(QStringLiteral("DURACAO"), std::round(report.segundos * 1000.0) / 1000.0);
+    q.setParam(QStringLiteral("USUARIO"), report.usuario);
+    q.setParam(QStringLiteral("ETIQUETAS"), report.total.etiquetas);
+    q.setParam(QStringLiteral("PESO"), report.total.peso);
+    q.setParam(QStringLiteral("PESO_NAO_EXPLICADO"), report.pesoNaoExplicado);
+    q.execute();
+}
+
+} // namespace
+
+Report run(engine::Database& db, const recallsql::Request& request, const QDateTime& started)
+{
+    const std::optional<originhold::Origin> origin = recallorigin::resolve(db, request);
+    Report report;
+    report.origem = originText(request);
+    if (!origin)
+        throw ui::ModuleError(
+            QStringLiteral("Origem não encontrada: %1. Não é possível simular o recolhimento.").arg(report.origem));
+    report.codigoEmpresa = request.codigoEmpresa;
+    report.empresa = companyName(db, request.codigoEmpresa);
+    report.inicio = started;
+
+    const QVector<Row> rows = recalled(db, request);
+    QHash<qint64, balance::Chain> chains;
+    QHash<qint64, Contact> contacts;
+    readChains(db, rows, chains, contacts);
+
+    QVector<balance::Box> boxes;
+    boxes.reserve(rows.size());
+    for (const Row& r : rows) {
+        add(report.total, r.box.peso);
+        boxes.append(r.box);
+    }
+    report.total.peso = std::round(report.total.peso * 1000.0) / 1000.0;
+    report.porSituacao = bySituation(rows);
+    report.retirarDoEstoque = inStock(rows);
+    report.expedidas = shipped(rows, contacts);
+    report.pesoNaoExplicado = balance::account(db, boxes, chains, report.balanco, report.naoExplicado);
+
+    report.fim = QDateTime::currentDateTime();
+    report.segundos = std::max<qint64>(0, started.msecsTo(report.fim)) / 1000.0;
+    record(db, *origin, report);
+    return report;
+}
+
+QString summaryLine(const Report& report)
+{
+    return QStringLiteral("drill: %1 boxes, %2 kg reached, %3 kg unexplained, %4 s")
+        .arg(report.total.etiquetas)
+        .arg(report.total.peso, 0, 'f', 3)
+        .arg(report.pesoNaoExplicado, 0, 'f', 3)
+        .arg(report.segundos, 0, 'f', 3);
+}
+
+QString yieldText(const BalanceStep& step)
+{
+    if (step.entrada <= 0)
+        return QString();
+    return QLocale().toString(100.0 * step.saida / step.entrada, 'f', 2) + QStringLiteral(" %");
+}
+
+QString unexplainedText(const Report& report)
+{
+    return QStringLiteral("Diferença não explicada: %1 kg").arg(selection::weightText(report.pesoNaoExplicado));
+}
+
+} // namespace recalldrill

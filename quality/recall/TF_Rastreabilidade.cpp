@@ -16,6 +16,7 @@
 #include <Query.h>
 #include <RecallConsignments.h>
 #include <RecallLookups.h>
+#include <RecallEpcis.h>
 #include <RecallOrigin.h>
 #include <SessionDatabase.h>
 #include <StandardIcon.h>
@@ -23,19 +24,28 @@
 #include <TF_PesquisaGlobal5.h>
 #include <TNumEdit.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPushButton>
 #include <QSet>
 #include <QStyle>
 #include <QTableWidget>
 #include <QToolBar>
 #include <QToolButton>
+#include <QUuid>
 #include <QVBoxLayout>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -241,9 +251,21 @@ void TF_Rastreabilidade::buildLayout(const QString& descricaoEmpresa)
     sv->addWidget(Lbl_Total);
     sv->addWidget(Lbl_EmEstoque);
     sv->addStretch(1);
-    B_ExportarRemessas = new QPushButton(QStringLiteral("Exportar Remessas"), summary);
+    B_ExportarEpcis = new QToolButton(summary);
+    B_ExportarEpcis->setObjectName(QStringLiteral("B_ExportarEpcis"));
+    B_ExportarEpcis->setText(QStringLiteral("Exportar EPCIS"));
+    B_ExportarEpcis->setToolTip(QStringLiteral("Exportar a rastreabilidade da origem em EPCIS (JSON-LD)"));
+    B_ExportarEpcis->setIcon(ui::standardIcon(s, QStyle::SP_DialogSaveButton));
+    B_ExportarEpcis->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    B_ExportarEpcis->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    sv->addWidget(B_ExportarEpcis);
+    B_ExportarRemessas = new QToolButton(summary);
     B_ExportarRemessas->setObjectName(QStringLiteral("B_ExportarRemessas"));
+    B_ExportarRemessas->setText(QStringLiteral("Exportar Remessas"));
     B_ExportarRemessas->setToolTip(QStringLiteral("Exportar as remessas expedidas desta origem para o Excel"));
+    B_ExportarRemessas->setIcon(ui::standardIcon(s, QStyle::SP_DialogSaveButton));
+    B_ExportarRemessas->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    B_ExportarRemessas->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     sv->addWidget(B_ExportarRemessas);
     bottom->addWidget(situation, 3);
     bottom->addWidget(client, 4);
@@ -259,7 +281,8 @@ void TF_Rastreabilidade::buildLayout(const QString& descricaoEmpresa)
     connect(B_EtiquetaBloqueio, &QToolButton::clicked, this, slot(&TF_Rastreabilidade::B_EtiquetaBloqueioClick));
     connect(B_ConsultaEtiqueta, &QToolButton::clicked, this, slot(&TF_Rastreabilidade::B_ConsultaEtiquetaClick));
     connect(B_Exportar, &QToolButton::clicked, this, slot(&TF_Rastreabilidade::B_ExportarClick));
-    connect(B_ExportarRemessas, &QPushButton::clicked, this, slot(&TF_Rastreabilidade::B_ExportarRemessasClick));
+    connect(B_ExportarEpcis, &QToolButton::clicked, this, slot(&TF_Rastreabilidade::B_ExportarEpcisClick));
+    connect(B_ExportarRemessas, &QToolButton::clicked, this, slot(&TF_Rastreabilidade::B_ExportarRemessasClick));
     connect(RG_Origem, &RadioGroup::clicked, this, slot(&TF_Rastreabilidade::RG_OrigemClick));
     connect(btnLoteAbate, &QToolButton::clicked, this, slot(&TF_Rastreabilidade::btnLoteAbateClick));
     connect(btnRecepcao, &QToolButton::clicked, this, slot(&TF_Rastreabilidade::btnRecepcaoClick));
@@ -551,6 +574,81 @@ void TF_Rastreabilidade::B_ExportarClick()
     if (!Grid_Rastreabilidade->hasRows())
         return;
     ui::ExportarGridExcel(*Grid_Rastreabilidade);
+}
+
+QString TF_Rastreabilidade::epcisFileName()
+{
+    const QString filter = QStringLiteral("EPCIS JSON-LD (*.jsonld)");
+    QFileDialog dialog(this, QStringLiteral("Exportar EPCIS"));
+    dialog.setObjectName(QStringLiteral("SaveDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    // Our own overwrite question follows; the platform dialog would ask in its own words.
+    dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
+    dialog.setNameFilters({filter});
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    QString name = dialog.selectedFiles().constFirst();
+    if (QFileInfo(name).suffix().compare(QLatin1String("jsonld"), Qt::CaseInsensitive) != 0)
+        name += QStringLiteral(".jsonld");
+    if (QFileInfo::exists(name) && !ui::confirm(QStringLiteral("Arquivo já existe. Deseja substituí-lo?"), this))
+        return {};
+    return name;
+}
+
+// Written beside the target under a passing name and put in its place only when whole: a failure
+// leaves no half file, and a file being replaced stays as it was.
+void TF_Rastreabilidade::B_ExportarEpcisClick()
+{
+    const recallsql::Request r = request();
+    const QString fileName = epcisFileName();
+    if (fileName.isEmpty())
+        return;
+    const QFileInfo target(fileName);
+    const QString partial = target.dir().filePath(
+        QStringLiteral(".%1.%2.parcial").arg(target.fileName(), QUuid::createUuid().toString(QUuid::Id128)));
+    auto fail = [&](const QString& why) {
+        QFile::remove(partial);
+        const QString where = QDir::toNativeSeparators(fileName);
+        ui::error(QStringLiteral("Não foi possível gravar o arquivo %1.\r\n%2").arg(where, why), this);
+        throw ui::Abort();
+    };
+    recallepcis::Summary summary;
+    {
+        QFile file(partial);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            fail(file.errorString());
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        try {
+            summary = recallepcis::writeEpcis(sessionDatabase(), r, file, QDateTime::currentDateTime());
+            if (!file.flush())
+                throw recallepcis::WriteError(file.errorString().toStdString());
+        } catch (const recallepcis::WriteError& e) {
+            QApplication::restoreOverrideCursor();
+            file.close();
+            fail(QString::fromLocal8Bit(e.what()));
+        } catch (...) {
+            QApplication::restoreOverrideCursor();
+            file.close();
+            QFile::remove(partial);
+            throw;
+        }
+        QApplication::restoreOverrideCursor();
+        file.close();
+        if (file.error() != QFileDevice::NoError)
+            fail(file.errorString());
+    }
+    if (summary.boxes == 0) {
+        QFile::remove(partial);
+        ui::information(QStringLiteral("Nenhuma etiqueta encontrada para a origem informada!"), this);
+        return;
+    }
+    // rename(2) replaces an existing file in one step.
+    if (std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(fileName).constData()) != 0)
+        fail(QString::fromLocal8Bit(std::strerror(errno)));
+    ui::information(QStringLiteral("Exportação EPCIS concluída: %1 eventos de %2 etiquetas gravados em %3.")
+                        .arg(countText(summary.events), countText(summary.boxes), QDir::toNativeSeparators(fileName)),
+                    this);
 }
 
 // Read before the file is asked for: with nothing shipped there is nothing to save.

@@ -13,7 +13,6 @@ class MaskedDateEdit;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
-class QPushButton;
 class QTableWidget;
 class QToolButton;
 class RadioGroup;
@@ -51,6 +50,8 @@ public:
     void B_EtiquetaBloqueioClick();
     void B_ConsultaEtiquetaClick();
     void B_ExportarClick();
+    // The trace of the origin the filters name, as an EPCIS JSON-LD file the user picks.
+    void B_ExportarEpcisClick();
     // The consignments of the origin's boxes that left, one row per invoice, to a spreadsheet.
     void B_ExportarRemessasClick();
     void RG_OrigemClick();
@@ -71,6 +72,7 @@ public:
     QToolButton* B_EtiquetaBloqueio = nullptr;
     QToolButton* B_ConsultaEtiqueta = nullptr;
     QToolButton* B_Exportar = nullptr;
+    QToolButton* B_ExportarEpcis = nullptr;
     QLabel* Lbl_Empresa = nullptr;
     RadioGroup* RG_Origem = nullptr;
     MaskedDateEdit* Edt_DataAbate = nullptr;
@@ -85,7 +87,7 @@ public:
     QTableWidget* Grid_TotalCliente = nullptr;
     QLabel* Lbl_Total = nullptr;
     QLabel* Lbl_EmEstoque = nullptr;
-    QPushButton* B_ExportarRemessas = nullptr;
+    QToolButton* B_ExportarRemessas = nullptr;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -97,6 +99,7 @@ private:
     void showTotals();
     void applyState();
     QString documentSuggestion() const;
+    QString epcisFileName();
 
     qint64 codigoEmpresa_;
     recallsql::Request searched_;

@@ -1,6 +1,9 @@
 // qc-recall: the recall of one origin without a window, for scripts and nightly jobs.
 #include <RecallCommandLine.h>
 #include <RecallConsignments.h>
+#include <RecallDrill.h>
+#include <RecallDrillReport.h>
+#include <RecallEpcis.h>
 #include <RecallOrigin.h>
 #include <SqliteServerObjects.h>
 
@@ -11,15 +14,50 @@
 #include <Session.h>
 
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
 void err(const QString& text)
 {
     std::fprintf(stderr, "qc-recall: %s\n", text.toLocal8Bit().constData());
+}
+
+// The report's last line is what a scheduler keeps; the PDF is for people.
+int drill(engine::Database& db, const recallcli::Options& o, const QDateTime& started)
+{
+    const recalldrill::Report report = recalldrill::run(db, o.request, started);
+    if (!o.pdf.isEmpty() && !recalldrill::writePdf(report, o.pdf)) {
+        err(QStringLiteral("não foi possível gravar o arquivo %1").arg(o.pdf));
+        return recallcli::Failed;
+    }
+    std::printf("%s\n", recalldrill::summaryLine(report).toUtf8().constData());
+    return recallcli::Ok;
+}
+
+// The document goes to standard output, and nothing else does.
+int epcis(engine::Database& db, const recallcli::Options& o)
+{
+    QFile out;
+    if (!out.open(stdout, QIODevice::WriteOnly)) {
+        err(QStringLiteral("não foi possível escrever na saída padrão: %1").arg(out.errorString()));
+        return recallcli::Failed;
+    }
+    try {
+        recallepcis::writeEpcis(db, o.request, out, QDateTime::currentDateTime());
+        if (!out.flush() || std::fflush(stdout) != 0)
+            throw recallepcis::WriteError(out.errorString().toStdString());
+    } catch (const recallepcis::WriteError& e) {
+        err(QStringLiteral("não foi possível escrever na saída padrão: %1").arg(QString::fromLocal8Bit(e.what())));
+        return recallcli::Failed;
+    }
+    return recallcli::Ok;
 }
 
 int consignments(engine::Database& db, const recallcli::Options& o)
@@ -43,8 +81,18 @@ int consignments(engine::Database& db, const recallcli::Options& o)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    const recallcli::Parsed parsed = recallcli::parse(app.arguments().mid(1));
+    const QDateTime started = QDateTime::currentDateTime();
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const recallcli::Parsed parsed = recallcli::parse(arguments);
+    // Painting the drill's PDF needs fonts, hence a GUI application, but never a screen.
+    const bool paints = parsed.options && !parsed.options->pdf.isEmpty();
+    if (paints && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const std::unique_ptr<QCoreApplication> app =
+        paints ? std::make_unique<QGuiApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
+
     if (!parsed.options) {
         if (!parsed.error.isEmpty())
             err(parsed.error);
@@ -81,6 +129,10 @@ int main(int argc, char** argv)
             return recallcli::UnknownOrigin;
         }
         switch (o.command) {
+        case recallcli::Command::Drill:
+            return drill(db, o, started);
+        case recallcli::Command::Epcis:
+            return epcis(db, o);
         case recallcli::Command::Consignments:
             return consignments(db, o);
         }

@@ -4,6 +4,8 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <span>
+
 namespace recallcli {
 
 namespace {
@@ -21,7 +23,18 @@ const Option kCommon[] = {{"--db", nullptr, nullptr},
                           {"--lot", nullptr, nullptr},
                           {"--reception", nullptr, nullptr},
                           {"--order", nullptr, nullptr}};
+const Option kDrillFiles[] = {{"--pdf", &Options::pdf, ".pdf"}};
 const Option kConsignmentFiles[] = {{"--xlsx", &Options::xlsx, ".xlsx"}, {"--xls", &Options::xls, ".xls"}};
+
+struct CommandName
+{
+    const char* name;
+    Command command;
+    std::span<const Option> files;
+};
+const CommandName kCommands[] = {{"drill", Command::Drill, kDrillFiles},
+                                  {"epcis", Command::Epcis, {}},
+                                  {"consignments", Command::Consignments, kConsignmentFiles}};
 
 std::optional<qint64> positive(const QString& text)
 {
@@ -43,10 +56,13 @@ Parsed parse(const QStringList& arguments)
         return {};
     const QString command = arguments.first();
     Options o;
-    if (command == QLatin1String("consignments"))
-        o.command = Command::Consignments;
-    else
+    const CommandName* known = nullptr;
+    for (const CommandName& c : kCommands)
+        if (command == QLatin1String(c.name))
+            known = &c;
+    if (!known)
         return failure(QStringLiteral("comando desconhecido \"%1\"").arg(command));
+    o.command = known->command;
 
     QStringList seen, origins;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
@@ -55,11 +71,11 @@ Parsed parse(const QStringList& arguments)
         for (const Option& c : kCommon)
             if (name == QLatin1String(c.name))
                 option = &c;
-        for (const Option& c : kConsignmentFiles)
+        for (const Option& c : known->files)
             if (name == QLatin1String(c.name))
                 option = &c;
         if (!option)
-            return failure(QStringLiteral("opção desconhecida \"%1\"").arg(name));
+            return failure(QStringLiteral("opção desconhecida para %1: \"%2\"").arg(command, name));
         if (seen.contains(name))
             return failure(QStringLiteral("a opção %1 foi informada duas vezes").arg(name));
         seen << name;
@@ -120,7 +136,9 @@ Parsed parse(const QStringList& arguments)
 QString usage()
 {
     return QStringLiteral(
-        "uso: qc-recall consignments --db URL --company N ORIGEM [--xlsx ARQUIVO] [--xls ARQUIVO]\n"
+        "uso: qc-recall drill --db URL --company N ORIGEM [--pdf ARQUIVO]\n"
+        "     qc-recall epcis --db URL --company N ORIGEM > ARQUIVO.jsonld\n"
+        "     qc-recall consignments --db URL --company N ORIGEM [--xlsx ARQUIVO] [--xls ARQUIVO]\n"
         "ORIGEM: --lot DD/MM/AAAA-S | --reception N | --order N\n"
         "URL: sqlite:CAMINHO ou postgresql://...\n");
 }

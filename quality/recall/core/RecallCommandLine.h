@@ -11,13 +11,14 @@
 // plant, and what to make of it.
 namespace recallcli {
 
-enum class Command { Consignments };
+enum class Command { Drill, Epcis, Consignments };
 
 struct Options
 {
     Command command = Command::Consignments;
     QString url;              // the plant database
     recallsql::Request request;
+    QString pdf;              // drill: its report, when asked for
     QString xlsx, xls;        // consignments: the files to write (either or both)
 };
 

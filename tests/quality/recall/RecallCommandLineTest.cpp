@@ -1,7 +1,9 @@
 // qc-recall: its command line read into a request and options, good and bad, and the built program
-// run without a screen on a small plant.
+// run without a screen on a small plant: its drill, its EPCIS document and its consignments.
 #include "ConsignmentFixture.h"
 
+#include <Gs1Uri.h>
+#include <Query.h>
 #include <RecallCommandLine.h>
 
 #include <gtest/gtest.h>
@@ -9,6 +11,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -25,32 +28,42 @@ TEST(RecallCommandLine, goodLinesGiveTheRequestAndFiles)
     struct Case
     {
         const char* line;
+        recallcli::Command command;
         recallsql::Source source;
         QDate dia;
         int sequencia;
         qint64 recepcao, tabela;
-        const char *xlsx, *xls;
+        const char *pdf, *xlsx, *xls;
     };
+    using recallcli::Command;
+    using recallsql::Source;
     const Case cases[] = {
-        {"consignments --db sqlite:/p.db --company 1 --lot 25/01/2026-1 --xlsx r.xlsx",
-         recallsql::Source::SlaughterLot, QDate(2026, 1, 25), 1, 0, 0, "r.xlsx", ""},
-        {"consignments --company 7 --reception 4417 --xls R.XLS --db postgresql:///plant",
-         recallsql::Source::Reception, QDate(), 0, 4417, 0, "", "R.XLS"},
-        {"consignments --order 300 --db sqlite:x --company 2 --xls a.xls --xlsx a.xlsx",
-         recallsql::Source::ProductionOrder, QDate(), 0, 0, 300, "a.xlsx", "a.xls"},
-        {"consignments --db sqlite:x --company 1 --lot 29/02/2028-12 --xlsx b.xlsx", recallsql::Source::SlaughterLot,
-         QDate(2028, 2, 29), 12, 0, 0, "b.xlsx", ""},
+        {"consignments --db sqlite:/p.db --company 1 --lot 25/01/2026-1 --xlsx r.xlsx", Command::Consignments,
+         Source::SlaughterLot, QDate(2026, 1, 25), 1, 0, 0, "", "r.xlsx", ""},
+        {"consignments --company 7 --reception 4417 --xls R.XLS --db postgresql:///plant", Command::Consignments,
+         Source::Reception, QDate(), 0, 4417, 0, "", "", "R.XLS"},
+        {"consignments --order 300 --db sqlite:x --company 2 --xls a.xls --xlsx a.xlsx", Command::Consignments,
+         Source::ProductionOrder, QDate(), 0, 0, 300, "", "a.xlsx", "a.xls"},
+        {"consignments --db sqlite:x --company 1 --lot 29/02/2028-12 --xlsx b.xlsx", Command::Consignments,
+         Source::SlaughterLot, QDate(2028, 2, 29), 12, 0, 0, "", "b.xlsx", ""},
+        {"drill --db sqlite:x --company 1 --lot 25/01/2026-1", Command::Drill, Source::SlaughterLot,
+         QDate(2026, 1, 25), 1, 0, 0, "", "", ""},
+        {"drill --db sqlite:x --company 1 --reception 9 --pdf /tmp/simulacao.PDF", Command::Drill, Source::Reception,
+         QDate(), 0, 9, 0, "/tmp/simulacao.PDF", "", ""},
+        {"epcis --db sqlite:x --company 3 --order 12", Command::Epcis, Source::ProductionOrder, QDate(), 0, 0, 12, "",
+         "", ""},
     };
     for (const Case& c : cases) {
         const recallcli::Parsed p = recallcli::parse(split(c.line));
         ASSERT_TRUE(p.options) << c.line << ": " << p.error.toStdString();
         const recallcli::Options& o = *p.options;
-        EXPECT_EQ(o.command, recallcli::Command::Consignments) << c.line;
+        EXPECT_EQ(o.command, c.command) << c.line;
         EXPECT_EQ(o.request.source, c.source) << c.line;
         EXPECT_EQ(o.request.dataAbate, c.dia) << c.line;
         EXPECT_EQ(o.request.sequencia, c.sequencia) << c.line;
         EXPECT_EQ(o.request.recepcao, c.recepcao) << c.line;
         EXPECT_EQ(o.request.tabelaPcp, c.tabela) << c.line;
+        EXPECT_EQ(o.pdf, QString::fromLatin1(c.pdf)) << c.line;
         EXPECT_EQ(o.xlsx, QString::fromLatin1(c.xlsx)) << c.line;
         EXPECT_EQ(o.xls, QString::fromLatin1(c.xls)) << c.line;
         EXPECT_FALSE(o.url.isEmpty()) << c.line;
@@ -69,7 +82,14 @@ TEST(RecallCommandLine, badLinesSayWhatIsWrong)
     const Case cases[] = {
         {"", ""},
         {"recolher --db sqlite:x", "comando desconhecido \"recolher\""},
-        {"consignments --db sqlite:x --company 1 --lot 25/01/2026-1 --csv a.csv", "opção desconhecida \"--csv\""},
+        {"consignments --db sqlite:x --company 1 --lot 25/01/2026-1 --csv a.csv",
+         "opção desconhecida para consignments: \"--csv\""},
+        {"epcis --db sqlite:x --company 1 --order 3 --xlsx a.xlsx", "opção desconhecida para epcis: \"--xlsx\""},
+        {"consignments --db sqlite:x --company 1 --order 3 --pdf a.pdf",
+         "opção desconhecida para consignments: \"--pdf\""},
+        {"drill --db sqlite:x --company 1 --order 3 --pdf a.txt",
+         "o arquivo de --pdf deve terminar em .pdf (recebido \"a.txt\")"},
+        {"drill --db sqlite:x --order 3", "informe a empresa: --company N"},
         {"consignments --company 1 --lot 25/01/2026-1 --xlsx a.xlsx", "informe o banco de dados: --db URL"},
         {"consignments --db sqlite:x --lot 25/01/2026-1 --xlsx a.xlsx", "informe a empresa: --company N"},
         {"consignments --db sqlite:x --company 0 --order 3", "a empresa deve ser um número positivo (recebido \"0\")"},
@@ -103,7 +123,8 @@ TEST(RecallCommandLine, badLinesSayWhatIsWrong)
         EXPECT_EQ(p.error, QString::fromUtf8(c.error)) << c.line;
     }
     EXPECT_TRUE(recallcli::parse(split("consignments --order 3 --xlsx a.xlsx") + split(tail)).options);
-    for (const char* command : {"consignments", "--db", "--company", "--lot", "--reception", "--order", "--xlsx", "--xls"})
+    for (const char* command : {"qc-recall drill", "qc-recall epcis", "qc-recall consignments", "--db", "--company",
+                                "--lot", "--reception", "--order", "--pdf", "--xlsx", "--xls"})
         EXPECT_TRUE(recallcli::usage().contains(QLatin1String(command))) << command;
 }
 
@@ -232,7 +253,7 @@ TEST_P(RecallProgramTest, writesTheConsignmentsAndEndsWithTheRightStatus)
              QStringList{QStringLiteral("--order"), "300", QStringLiteral("--xls"), dir.filePath("nao/r.xls")},
          1, "qc-recall: Não foi possível gravar o arquivo"},
         {"a wrong command line", QStringList{QStringLiteral("consignments"), QStringLiteral("--company"), "x"}, 2,
-         "qc-recall: a empresa deve ser um número positivo (recebido \"x\")\nuso: qc-recall consignments"},
+         "qc-recall: a empresa deve ser um número positivo (recebido \"x\")\nuso: qc-recall drill"},
     };
     for (const Case& c : cases) {
         const ProgramRun r = recall(c.arguments);
@@ -243,6 +264,60 @@ TEST_P(RecallProgramTest, writesTheConsignmentsAndEndsWithTheRightStatus)
     }
     EXPECT_FALSE(QFile::exists(missing)) << "a mistyped plant must not be created";
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("outro.xlsx"))));
+}
+
+// The drill's last line and its PDF, and the EPCIS document on standard output, of the same origin.
+TEST_P(RecallProgramTest, drillsAndExportsEpcisOfTheOrigin)
+{
+    LabelPlant plant(GetParam());
+    if (!plant.available())
+        return;
+    ConsignmentPlant shipped(plant);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QStringList origin{QStringLiteral("--db"), plant.url(), QStringLiteral("--company"), QStringLiteral("1"),
+                             QStringLiteral("--order"), QStringLiteral("300")};
+    const QString pdf = dir.filePath(QStringLiteral("simulacao.pdf"));
+    const qint64 drillsBefore = plant.scalar("SELECT COUNT(*) FROM QUARN_PCP.SIMULACAO_RECOLHIMENTO").toLongLong();
+
+    const ProgramRun drill = recall(QStringList{QStringLiteral("drill")} + origin + QStringList{QStringLiteral("--pdf"), pdf});
+    EXPECT_EQ(drill.exitCode, 0) << drill.err.toStdString();
+    static const QRegularExpression line(
+        QStringLiteral("^drill: 6 boxes, 66\\.500 kg reached, -?[0-9]+\\.[0-9]{3} kg unexplained, [0-9]+\\.[0-9]{3} s\n$"));
+    EXPECT_TRUE(line.match(drill.out).hasMatch()) << drill.out.toStdString();
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(60000));
+    EXPECT_TRUE(QString::fromUtf8(text.readAllStandardOutput()).contains(QStringLiteral("Ordem de Produção 300")));
+    EXPECT_EQ(plant.scalar("SELECT COUNT(*) FROM QUARN_PCP.SIMULACAO_RECOLHIMENTO").toLongLong(), drillsBefore + 1);
+
+    const ProgramRun epcis = recall(QStringList{QStringLiteral("epcis")} + origin);
+    EXPECT_EQ(epcis.exitCode, 0) << epcis.err.toStdString();
+    EXPECT_EQ(epcis.err, QString());
+    QJsonParseError parsed;
+    const QJsonDocument document = QJsonDocument::fromJson(epcis.out.toUtf8(), &parsed);
+    ASSERT_EQ(parsed.error, QJsonParseError::NoError) << parsed.errorString().toStdString();
+    EXPECT_EQ(document.object().value(QStringLiteral("type")).toString(), QStringLiteral("EPCISDocument"));
+    // Every box the origin reaches is named in it, and the box of another order is not.
+    engine::Query boxes(plant.db());
+    boxes.setSql(QStringLiteral("SELECT PR.GTIN, LE.NUMERO_CAIXA, LE.ID_TABELA_PCP FROM QUARN_PCP.LOTE_ENTRADA LE"
+                                "  JOIN QUARN_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = LE.SEQUENCIAL_PRODUTO"));
+    int named = 0;
+    for (boxes.open(); !boxes.eof(); boxes.next()) {
+        const QString uri = gs1uri::box(boxes.value(0).toString(), boxes.value(1).toString(), 1);
+        const bool reached = boxes.value(2).toLongLong() == 300;
+        EXPECT_EQ(epcis.out.contains(uri), reached) << boxes.value(1).toString().toStdString();
+        named += reached;
+    }
+    EXPECT_EQ(named, 6);
+
+    // A full standard output is a failure the job learns of by the status.
+    QProcess full;
+    full.setStandardOutputFile(QStringLiteral("/dev/full"));
+    full.start(QStringLiteral(QC_RECALL_PROGRAM), QStringList{QStringLiteral("epcis")} + origin);
+    ASSERT_TRUE(full.waitForFinished(120000));
+    EXPECT_EQ(full.exitCode(), 1);
+    EXPECT_TRUE(QString::fromUtf8(full.readAllStandardError()).startsWith(QStringLiteral("qc-recall: não foi possível escrever")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, RecallProgramTest, testing::ValuesIn(kBackends));

@@ -18,7 +18,7 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QProcess>
-#include <QPushButton>
+#include <QToolButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>

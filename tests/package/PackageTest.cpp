@@ -343,7 +343,8 @@ TEST_F(Package, manualPagesRenderCleanAndNameEveryOption)
         }
         const std::map<QString, QStringList> commands = {
             {QStringLiteral("qc-plant"), {QStringLiteral("create"), QStringLiteral("stats"), QStringLiteral("check")}},
-            {QStringLiteral("qc-recall"), {QStringLiteral("consignments")}}};
+            {QStringLiteral("qc-recall"),
+             {QStringLiteral("drill"), QStringLiteral("epcis"), QStringLiteral("consignments")}}};
         if (const auto it = commands.find(page); it != commands.end()) {
             for (const QString& command : it->second) {
                 EXPECT_TRUE(text.contains(page + u' ' + command)) << command.toStdString();

@@ -5,16 +5,22 @@
 #include "MaskedDateEdit.h"
 #include "RadioGroup.h"
 #include "TF_BloqueioProducaoDetalhe.h"
+#include "TF_SimulacaoRecolhimento.h"
+#include "TF_SimulacoesRecolhimento.h"
 #include "WorkbenchWidgets.h"
 
+#include <Database.h>
 #include <DataGrid.h>
 #include <EventGuard.h>
 #include <GridExport.h>
 #include <GridFormat.h>
 #include <GridSelection.h>
+#include <LongWork.h>
 #include <Messages.h>
+#include <ModuleError.h>
 #include <Query.h>
 #include <RecallConsignments.h>
+#include <RecallDrill.h>
 #include <RecallLookups.h>
 #include <RecallEpcis.h>
 #include <RecallOrigin.h>
@@ -35,6 +41,8 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QSet>
 #include <QStyle>
 #include <QTableWidget>
@@ -146,6 +154,10 @@ void TF_Rastreabilidade::buildLayout(const QString& descricaoEmpresa)
     B_Localizar = addToolButton(QStringLiteral("B_Localizar"), QStringLiteral("&Localizar"),
                                 QStringLiteral("Localizar as etiquetas da origem"),
                                 ui::standardIcon(s, QStyle::SP_FileDialogContentsView), 92);
+    B_SimularRecolhimento =
+        addToolButton(QStringLiteral("B_SimularRecolhimento"), QStringLiteral("&Simular Recolhimento"),
+                      QStringLiteral("Simular o recolhimento da origem, sem bloquear"),
+                      ui::standardIcon(s, QStyle::SP_MediaPlay), 182);
     B_BloquearTodos = addToolButton(QStringLiteral("B_BloquearTodos"), QStringLiteral("&Bloquear Todos"),
                                     QStringLiteral("Bloquear todas as etiquetas em estoque"),
                                     ui::standardIcon(s, QStyle::SP_BrowserStop), 128);
@@ -174,10 +186,9 @@ void TF_Rastreabilidade::buildLayout(const QString& descricaoEmpresa)
     filters->setObjectName(QStringLiteral("pnlOrigem"));
     auto* top = new QHBoxLayout(filters);
     top->setContentsMargins(2, 0, 2, 0);
-    RG_Origem = new RadioGroup(QStringLiteral("RG_Origem"), QStringLiteral("Origem"),
-                               {QStringLiteral("Lote de Abate"), QStringLiteral("Recepção"),
-                                QStringLiteral("Ordem de Produção")},
-                               3, filters);
+    RG_Origem = new RadioGroup(
+        QStringLiteral("RG_Origem"), QStringLiteral("Origem"),
+        {QStringLiteral("Lote de Abate"), QStringLiteral("Recepção"), QStringLiteral("Ordem de Produção")}, 3, filters);
     RG_Origem->setItemIndex(Lote);
     top->addWidget(RG_Origem);
 
@@ -216,17 +227,17 @@ void TF_Rastreabilidade::buildLayout(const QString& descricaoEmpresa)
         f->addSpacing(6);
     }
     top->addWidget(fields);
-    Lbl_Empresa = wb::descriptionLabel(QStringLiteral("Lbl_Empresa"), QStringLiteral("Empresa: ") + descricaoEmpresa,
-                                       filters);
+    Lbl_Empresa =
+        wb::descriptionLabel(QStringLiteral("Lbl_Empresa"), QStringLiteral("Empresa: ") + descricaoEmpresa, filters);
     top->addWidget(Lbl_Empresa, 1);
     root->addWidget(filters);
 
     Grid_Rastreabilidade = new ui::DataGrid(clientArea());
     Grid_Rastreabilidade->setObjectName(QStringLiteral("Grid_Rastreabilidade"));
     Grid_Rastreabilidade->setColumns(gridColumns());
-    Grid_Rastreabilidade->setSummaries({{QStringLiteral("PESO"), ui::SummaryKind::Sum, QStringLiteral(",0.000"), false},
-                                        {QStringLiteral("NUMERO_CAIXA"), ui::SummaryKind::Count,
-                                         QStringLiteral(",0"), false}});
+    Grid_Rastreabilidade->setSummaries(
+        {{QStringLiteral("PESO"), ui::SummaryKind::Sum, QStringLiteral(",0.000"), false},
+         {QStringLiteral("NUMERO_CAIXA"), ui::SummaryKind::Count, QStringLiteral(",0"), false}});
     Grid_Rastreabilidade->setGridStyle(ui::GridStyle::windowsStandard());
     Grid_Rastreabilidade->setFooterVisible(true);
     TF_Single_Form5::markClassicGrid(Grid_Rastreabilidade->view());
@@ -235,14 +246,14 @@ void TF_Rastreabilidade::buildLayout(const QString& descricaoEmpresa)
     auto* bottom = new QHBoxLayout();
     auto* situation = new QGroupBox(QStringLiteral("Por Situação"), clientArea());
     situation->setObjectName(QStringLiteral("GB_TotalSituacao"));
-    (new QVBoxLayout(situation))->addWidget(Grid_TotalSituacao = totalsTable(
-                                                QStringLiteral("Grid_TotalSituacao"), QStringLiteral("Situação"),
-                                                situation));
+    (new QVBoxLayout(situation))
+        ->addWidget(Grid_TotalSituacao =
+                        totalsTable(QStringLiteral("Grid_TotalSituacao"), QStringLiteral("Situação"), situation));
     auto* client = new QGroupBox(QStringLiteral("Por Cliente"), clientArea());
     client->setObjectName(QStringLiteral("GB_TotalCliente"));
     (new QVBoxLayout(client))
-        ->addWidget(Grid_TotalCliente = totalsTable(QStringLiteral("Grid_TotalCliente"), QStringLiteral("Cliente"),
-                                                    client));
+        ->addWidget(Grid_TotalCliente =
+                        totalsTable(QStringLiteral("Grid_TotalCliente"), QStringLiteral("Cliente"), client));
     auto* summary = new QGroupBox(QStringLiteral("Resumo"), clientArea());
     summary->setObjectName(QStringLiteral("GB_Resumo"));
     auto* sv = new QVBoxLayout(summary);
@@ -250,6 +261,9 @@ void TF_Rastreabilidade::buildLayout(const QString& descricaoEmpresa)
     Lbl_EmEstoque = wb::descriptionLabel(QStringLiteral("Lbl_EmEstoque"), QString(), summary);
     sv->addWidget(Lbl_Total);
     sv->addWidget(Lbl_EmEstoque);
+    B_SimulacoesAnteriores = new QPushButton(QStringLiteral("Simulações Anteriores"), summary);
+    B_SimulacoesAnteriores->setObjectName(QStringLiteral("B_SimulacoesAnteriores"));
+    sv->addWidget(B_SimulacoesAnteriores, 0, Qt::AlignLeft);
     sv->addStretch(1);
     B_ExportarEpcis = new QToolButton(summary);
     B_ExportarEpcis->setObjectName(QStringLiteral("B_ExportarEpcis"));
@@ -276,6 +290,9 @@ void TF_Rastreabilidade::buildLayout(const QString& descricaoEmpresa)
 
     auto slot = [this](auto body) { return [this, body] { ui::guarded([this, body] { (this->*body)(); }); }; };
     connect(B_Localizar, &QToolButton::clicked, this, slot(&TF_Rastreabilidade::B_LocalizarClick));
+    connect(B_SimularRecolhimento, &QToolButton::clicked, this, slot(&TF_Rastreabilidade::B_SimularRecolhimentoClick));
+    connect(B_SimulacoesAnteriores, &QPushButton::clicked, this,
+            slot(&TF_Rastreabilidade::B_SimulacoesAnterioresClick));
     connect(B_BloquearTodos, &QToolButton::clicked, this, slot(&TF_Rastreabilidade::B_BloquearTodosClick));
     connect(chkBloquearOrigem, &QCheckBox::toggled, this, [this] { applyState(); });
     connect(B_EtiquetaBloqueio, &QToolButton::clicked, this, slot(&TF_Rastreabilidade::B_EtiquetaBloqueioClick));
@@ -463,7 +480,11 @@ recallsql::Request TF_Rastreabilidade::request()
 
 void TF_Rastreabilidade::B_LocalizarClick()
 {
-    const recallsql::Request r = request();
+    search(request(), true);
+}
+
+void TF_Rastreabilidade::search(const recallsql::Request& r, bool tellEmpty)
+{
     Q_Rastreabilidade.close();
     Grid_Rastreabilidade->clear();
     totals_ = {};
@@ -479,8 +500,44 @@ void TF_Rastreabilidade::B_LocalizarClick()
     totals_ = recalltotals::of(*Grid_Rastreabilidade->model());
     showTotals();
     applyState();
-    if (!Grid_Rastreabilidade->hasRows())
+    if (tellEmpty && !Grid_Rastreabilidade->hasRows())
         ui::information(QStringLiteral("Nenhuma etiqueta encontrada para a origem informada!"), this);
+}
+
+// Timed from the click: the drill's record says how long the user waited for the report. The
+// drill runs as long work (busy cursor, "Cancelar"); a cancelled drill shows nothing.
+void TF_Rastreabilidade::B_SimularRecolhimentoClick()
+{
+    const QDateTime started = QDateTime::currentDateTime();
+    const recallsql::Request r = request();
+    engine::Database& db = sessionDatabase();
+    {
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+        const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+        db.connection(); // connected on the window's thread, as a list's load does
+    }
+    recalldrill::Report report;
+    ui::LongWork work(Grid_Rastreabilidade->progress(), Grid_Rastreabilidade->view(),
+                      QStringLiteral("Simulando o recolhimento"), QStringLiteral("%1 etiquetas"),
+                      QStringLiteral("aguardando o servidor"));
+    work.onCancel([&db] { db.cancelRunning(); });
+    try {
+        if (!work.run([&](ui::LongWork::Control&) { report = recalldrill::run(db, r, started); }))
+            return;
+    } catch (const ui::ModuleError& e) {
+        ui::warning(e.message(), this);
+        return;
+    }
+    search(r, false);
+    TF_SimulacaoRecolhimento dialog(report, this);
+    dialog.exec();
+}
+
+void TF_Rastreabilidade::B_SimulacoesAnterioresClick()
+{
+    TF_SimulacoesRecolhimento list(codigoEmpresa_, this);
+    list.load();
+    list.exec();
 }
 
 void TF_Rastreabilidade::showTotals()

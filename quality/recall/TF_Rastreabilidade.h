@@ -13,6 +13,7 @@ class MaskedDateEdit;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
+class QPushButton;
 class QTableWidget;
 class QToolButton;
 class RadioGroup;
@@ -46,6 +47,10 @@ public:
     void setProductionOrder(qint64 tabelaPcp);
 
     void B_LocalizarClick();
+    // Runs the recall drill of the filters' origin (nothing is blocked), lists its boxes as
+    // "Localizar" does and shows its report.
+    void B_SimularRecolhimentoClick();
+    void B_SimulacoesAnterioresClick();
     void B_BloquearTodosClick();
     void B_EtiquetaBloqueioClick();
     void B_ConsultaEtiquetaClick();
@@ -67,6 +72,7 @@ public:
     const std::optional<originhold::Origin>& searchedOrigin() const { return origin_; }
 
     QToolButton* B_Localizar = nullptr;
+    QToolButton* B_SimularRecolhimento = nullptr;
     QToolButton* B_BloquearTodos = nullptr;
     QCheckBox* chkBloquearOrigem = nullptr;
     QToolButton* B_EtiquetaBloqueio = nullptr;
@@ -87,6 +93,7 @@ public:
     QTableWidget* Grid_TotalCliente = nullptr;
     QLabel* Lbl_Total = nullptr;
     QLabel* Lbl_EmEstoque = nullptr;
+    QPushButton* B_SimulacoesAnteriores = nullptr;
     QToolButton* B_ExportarRemessas = nullptr;
 
 protected:
@@ -96,6 +103,8 @@ private:
     QToolButton* lookupButtonOf(QObject* edit) const;
     void requireCompanyForLookup();
     void buildLayout(const QString& descricaoEmpresa);
+    // Lists the request's boxes; tells when there is none only when `tellEmpty`.
+    void search(const recallsql::Request& r, bool tellEmpty);
     void showTotals();
     void applyState();
     QString documentSuggestion() const;

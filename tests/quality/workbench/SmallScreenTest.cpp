@@ -3,6 +3,7 @@
 #include <Messages.h>
 #include <OriginHold.h>
 #include <Query.h>
+#include <RecallDrill.h>
 #include <ScratchDatabase.h>
 #include <TF_BloqueioProducao.h>
 #include <TF_BloqueioProducaoDetalhe.h>
@@ -13,6 +14,8 @@
 #include <TF_Painel.h>
 #include <TF_PermissaoDesbloqueio.h>
 #include <TF_Rastreabilidade.h>
+#include <TF_SimulacaoRecolhimento.h>
+#include <TF_SimulacoesRecolhimento.h>
 #include <TNumEdit.h>
 
 #include <gtest/gtest.h>
@@ -31,8 +34,8 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
-#include <QTimer>
 #include <QTextDocument>
+#include <QTimer>
 #include <QToolButton>
 
 #include <functional>
@@ -203,8 +206,9 @@ TEST_P(SmallScreenTest, everyWindowFitsAndScrollsBelowItsMinimum)
                                  " JOIN QUARN_MAT.ALMOXARIFADO A ON A.CODIGO_ALMOXARIFADO = LE.CODIGO_ALMOXARIFADO"
                                  " WHERE A.CODIGO_EMPRESA = 1")
                               .toString();
-    for (const char* sql : {"DELETE FROM QUARN_VEN.PARAMETROS WHERE CODIGO_EMPRESA = 1",
-                            "INSERT INTO QUARN_VEN.PARAMETROS (CODIGO_EMPRESA, ATIVA_BLOQUEIO_DEVOLUCAO) VALUES (1, 1)"}) {
+    for (const char* sql :
+         {"DELETE FROM QUARN_VEN.PARAMETROS WHERE CODIGO_EMPRESA = 1",
+          "INSERT INTO QUARN_VEN.PARAMETROS (CODIGO_EMPRESA, ATIVA_BLOQUEIO_DEVOLUCAO) VALUES (1, 1)"}) {
         engine::Query returnsOn(plant_->db()); // the "Devoluções" page shows
         returnsOn.setSql(QString::fromLatin1(sql));
         returnsOn.execute();
@@ -297,11 +301,26 @@ TEST_P(SmallScreenTest, everyWindowFitsAndScrollsBelowItsMinimum)
                                EXPECT_TRUE(w->chkBloquearOrigem->isChecked());
                            }};
          }},
+        {"recall drill report",
+         [&, order] {
+             recallsql::Request request;
+             request.source = recallsql::Source::ProductionOrder;
+             request.codigoEmpresa = 1;
+             request.tabelaPcp = order;
+             const recalldrill::Report report = recalldrill::run(plant_->db(), request, QDateTime::currentDateTime());
+             return Opened{std::make_shared<TF_SimulacaoRecolhimento>(report), {}};
+         }},
+        {"past recall drills",
+         [] {
+             auto w = std::make_shared<TF_SimulacoesRecolhimento>(1);
+             return Opened{w, [w] { w->load(); }};
+         }},
         {"picture",
          [] {
              auto w = std::make_shared<TF_Painel>(1, QStringLiteral("1 - Empresa"), 1);
-             return Opened{w, [w] { QTest::mouseClick(w->findChild<QToolButton*>(QStringLiteral("B_Localizar")),
-                                                      Qt::LeftButton); }};
+             return Opened{
+                 w,
+                 [w] { QTest::mouseClick(w->findChild<QToolButton*>(QStringLiteral("B_Localizar")), Qt::LeftButton); }};
          }},
         {"release rights",
          [] {

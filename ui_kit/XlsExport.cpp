@@ -102,11 +102,11 @@ void writeFilterNames(BiffStream& out, const std::vector<int>& sheetRows, int co
         BiffStream::put16(s, 11);     // formula size: one 3-D area
         BiffStream::put16(s, 0);
         BiffStream::put16(s, std::uint16_t(i + 1)); // local to sheet i
-        s.append(4, '\0');                           // no menu, description, help or status texts
-        s.push_back(0);                              // compressed characters
-        s.push_back(0x0D);                           // built-in name: _FilterDatabase
-        s.push_back(0x3B);                           // ptgArea3d
-        BiffStream::put16(s, i);                     // EXTERNSHEET entry of sheet i
+        s.append(4, '\0');                          // no menu, description, help or status texts
+        s.push_back(0);                             // compressed characters
+        s.push_back(0x0D);                          // built-in name: _FilterDatabase
+        s.push_back(0x3B);                          // ptgArea3d
+        BiffStream::put16(s, i);                    // EXTERNSHEET entry of sheet i
         BiffStream::put16(s, 0);
         BiffStream::put16(s, std::uint16_t(sheetRows[i]));
         BiffStream::put16(s, 0);

@@ -105,7 +105,8 @@ void writeXlsx(const GridSheet& sheet, const QString& fileName)
         }
         if (sheet.autoFilter()) {
             const int rows = std::min(sheet.rowCount() - writtenRows, maxRows - 1);
-            check(worksheet_autofilter(ws, 0, 0, lxw_row_t(rows), lxw_col_t(std::max<qsizetype>(columns.size(), 1) - 1)));
+            check(
+                worksheet_autofilter(ws, 0, 0, lxw_row_t(rows), lxw_col_t(std::max<qsizetype>(columns.size(), 1) - 1)));
         }
         sheetRow = 1;
     };

@@ -33,8 +33,8 @@ struct CommandName
     std::span<const Option> files;
 };
 const CommandName kCommands[] = {{"drill", Command::Drill, kDrillFiles},
-                                  {"epcis", Command::Epcis, {}},
-                                  {"consignments", Command::Consignments, kConsignmentFiles}};
+                                 {"epcis", Command::Epcis, {}},
+                                 {"consignments", Command::Consignments, kConsignmentFiles}};
 
 std::optional<qint64> positive(const QString& text)
 {
@@ -112,9 +112,9 @@ Parsed parse(const QStringList& arguments)
             const bool reception = name == QLatin1String("--reception");
             const auto n = positive(value);
             if (!n)
-                return failure(QStringLiteral("%1 deve ser um número positivo (recebido \"%2\")")
-                                   .arg(reception ? QStringLiteral("a recepção") : QStringLiteral("a ordem de produção"),
-                                        value));
+                return failure(
+                    QStringLiteral("%1 deve ser um número positivo (recebido \"%2\")")
+                        .arg(reception ? QStringLiteral("a recepção") : QStringLiteral("a ordem de produção"), value));
             o.request.source = reception ? recallsql::Source::Reception : recallsql::Source::ProductionOrder;
             (reception ? o.request.recepcao : o.request.tabelaPcp) = *n;
             origins << name;
@@ -135,12 +135,11 @@ Parsed parse(const QStringList& arguments)
 
 QString usage()
 {
-    return QStringLiteral(
-        "uso: qc-recall drill --db URL --company N ORIGEM [--pdf ARQUIVO]\n"
-        "     qc-recall epcis --db URL --company N ORIGEM > ARQUIVO.jsonld\n"
-        "     qc-recall consignments --db URL --company N ORIGEM [--xlsx ARQUIVO] [--xls ARQUIVO]\n"
-        "ORIGEM: --lot DD/MM/AAAA-S | --reception N | --order N\n"
-        "URL: sqlite:CAMINHO ou postgresql://...\n");
+    return QStringLiteral("uso: qc-recall drill --db URL --company N ORIGEM [--pdf ARQUIVO]\n"
+                          "     qc-recall epcis --db URL --company N ORIGEM > ARQUIVO.jsonld\n"
+                          "     qc-recall consignments --db URL --company N ORIGEM [--xlsx ARQUIVO] [--xls ARQUIVO]\n"
+                          "ORIGEM: --lot DD/MM/AAAA-S | --reception N | --order N\n"
+                          "URL: sqlite:CAMINHO ou postgresql://...\n");
 }
 
 namespace {

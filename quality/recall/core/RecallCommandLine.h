@@ -16,10 +16,10 @@ enum class Command { Drill, Epcis, Consignments };
 struct Options
 {
     Command command = Command::Consignments;
-    QString url;              // the plant database
+    QString url; // the plant database
     recallsql::Request request;
-    QString pdf;              // drill: its report, when asked for
-    QString xlsx, xls;        // consignments: the files to write (either or both)
+    QString pdf;       // drill: its report, when asked for
+    QString xlsx, xls; // consignments: the files to write (either or both)
 };
 
 // The exit status of each way the program ends.

@@ -115,7 +115,9 @@ QString originText(const recallsql::Request& r)
 {
     switch (r.source) {
     case recallsql::Source::SlaughterLot:
-        return QStringLiteral("Lote de Abate %1-%2").arg(r.dataAbate.toString(QStringLiteral("dd/MM/yyyy"))).arg(r.sequencia);
+        return QStringLiteral("Lote de Abate %1-%2")
+            .arg(r.dataAbate.toString(QStringLiteral("dd/MM/yyyy")))
+            .arg(r.sequencia);
     case recallsql::Source::Reception:
         return QStringLiteral("Recepção %1").arg(r.recepcao);
     case recallsql::Source::ProductionOrder:
@@ -152,7 +154,8 @@ QVector<Consignment> read(engine::Database& db, const recallsql::Request& reques
         for (std::size_t i = 0; i < n; ++i)
             names << QStringLiteral(":PEDIDO%1").arg(i);
         engine::Query q(db);
-        q.setSql(QString::fromLatin1(kShipped).trimmed().arg(names.join(QStringLiteral(", ")), labelsql::traceability()));
+        q.setSql(
+            QString::fromLatin1(kShipped).trimmed().arg(names.join(QStringLiteral(", ")), labelsql::traceability()));
         for (std::size_t i = 0; i < n; ++i)
             q.setParam(QStringLiteral("PEDIDO%1").arg(i), list[from + i]);
         for (q.open(); !q.eof(); q.next()) {
@@ -170,7 +173,8 @@ QVector<Consignment> read(engine::Database& db, const recallsql::Request& reques
                 g.producao.insert(box->producao);
             g.rastreabilidade.insert(q.field(QStringLiteral("CODIGO_RASTREABILIDADE")).toString().trimmed());
             g.origens.insert(party(q, "ORIGEM"));
-            if (q.field(QStringLiteral("EMPRESA_NOTA")).toLongLong() != q.field(QStringLiteral("EMPRESA_ORIGEM")).toLongLong())
+            if (q.field(QStringLiteral("EMPRESA_NOTA")).toLongLong() !=
+                q.field(QStringLiteral("EMPRESA_ORIGEM")).toLongLong())
                 g.expedidores.insert(party(q, "NOTA"));
             const bool elsewhere = !q.field(QStringLiteral("ENTREGA")).isNull();
             g.destinatarios.insert(party(q, elsewhere ? "ENTREGA" : "CLIENTE"));

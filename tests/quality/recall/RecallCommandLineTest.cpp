@@ -46,8 +46,8 @@ TEST(RecallCommandLine, goodLinesGiveTheRequestAndFiles)
          Source::ProductionOrder, QDate(), 0, 0, 300, "", "a.xlsx", "a.xls"},
         {"consignments --db sqlite:x --company 1 --lot 29/02/2028-12 --xlsx b.xlsx", Command::Consignments,
          Source::SlaughterLot, QDate(2028, 2, 29), 12, 0, 0, "", "b.xlsx", ""},
-        {"drill --db sqlite:x --company 1 --lot 25/01/2026-1", Command::Drill, Source::SlaughterLot,
-         QDate(2026, 1, 25), 1, 0, 0, "", "", ""},
+        {"drill --db sqlite:x --company 1 --lot 25/01/2026-1", Command::Drill, Source::SlaughterLot, QDate(2026, 1, 25),
+         1, 0, 0, "", "", ""},
         {"drill --db sqlite:x --company 1 --reception 9 --pdf /tmp/simulacao.PDF", Command::Drill, Source::Reception,
          QDate(), 0, 9, 0, "/tmp/simulacao.PDF", "", ""},
         {"epcis --db sqlite:x --company 3 --order 12", Command::Epcis, Source::ProductionOrder, QDate(), 0, 0, 12, "",
@@ -143,8 +143,8 @@ TEST(RecallCommandLine, aPasswordNeverShows)
     for (const Case& c : cases) {
         const QString url = QString::fromLatin1(c.url);
         EXPECT_EQ(recallcli::redactedUrl(url), QString::fromLatin1(c.redacted)) << c.url;
-        const QString said = recallcli::withoutSecret(
-            QStringLiteral("falhou em %1: senha S3gr3d0 recusada").arg(url), url);
+        const QString said =
+            recallcli::withoutSecret(QStringLiteral("falhou em %1: senha S3gr3d0 recusada").arg(url), url);
         EXPECT_EQ(said.contains(QLatin1String("S3gr3d0")), !url.contains(QLatin1String("S3gr3d0"))) << c.url;
     }
 }
@@ -211,17 +211,18 @@ TEST_P(RecallProgramTest, writesTheConsignmentsAndEndsWithTheRightStatus)
     ConsignmentPlant shipped(plant);
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString xlsx = dir.filePath(QStringLiteral("remessas.xlsx")), xls = dir.filePath(QStringLiteral("remessas.xls"));
+    const QString xlsx = dir.filePath(QStringLiteral("remessas.xlsx")),
+                  xls = dir.filePath(QStringLiteral("remessas.xls"));
     const QStringList plantArgs{QStringLiteral("--db"), plant.url(), QStringLiteral("--company"), QStringLiteral("1")};
 
     const ProgramRun done = recall(QStringList{QStringLiteral("consignments")} + plantArgs +
-                            QStringList{QStringLiteral("--order"), QStringLiteral("300"), QStringLiteral("--xlsx"), xlsx,
-                                        QStringLiteral("--xls"), xls});
+                                   QStringList{QStringLiteral("--order"), QStringLiteral("300"),
+                                               QStringLiteral("--xlsx"), xlsx, QStringLiteral("--xls"), xls});
     EXPECT_EQ(done.exitCode, 0) << done.err.toStdString();
     EXPECT_EQ(done.out, QStringLiteral("consignments: 2 invoices, 3 boxes, 42.500 kg\n"));
     for (const QString& file : {xlsx, xls})
-        EXPECT_EQ(firstColumn(file), (QStringList{QStringLiteral("Nota Fiscal"), QStringLiteral("9001-1"),
-                                                  QStringLiteral("9002-2")}))
+        EXPECT_EQ(firstColumn(file),
+                  (QStringList{QStringLiteral("Nota Fiscal"), QStringLiteral("9001-1"), QStringLiteral("9002-2")}))
             << file.toStdString();
 
     struct Case
@@ -234,19 +235,23 @@ TEST_P(RecallProgramTest, writesTheConsignmentsAndEndsWithTheRightStatus)
     const QString missing = dir.filePath(QStringLiteral("nao-existe.db"));
     QString secretUrl = plant.url();
     if (secretUrl.startsWith(QLatin1String("postgresql")))
-        secretUrl.replace(QRegularExpression(QStringLiteral("^postgresql://[^/]*/[^?]*")),
-                          QStringLiteral("postgresql:///qc_nao_existe"))
-            .append(secretUrl.contains(u'?') ? QStringLiteral("&password=S3gr3d0") : QStringLiteral("?password=S3gr3d0"));
+        secretUrl
+            .replace(QRegularExpression(QStringLiteral("^postgresql://[^/]*/[^?]*")),
+                     QStringLiteral("postgresql:///qc_nao_existe"))
+            .append(secretUrl.contains(u'?') ? QStringLiteral("&password=S3gr3d0")
+                                             : QStringLiteral("?password=S3gr3d0"));
     else
         secretUrl = QStringLiteral("sqlite:") + missing;
     const QStringList toFile{QStringLiteral("--xlsx"), dir.filePath(QStringLiteral("outro.xlsx"))};
     const Case cases[] = {
         {"an origin the company does not have",
-         QStringList{QStringLiteral("consignments")} + plantArgs + QStringList{QStringLiteral("--order"), "999"} + toFile,
+         QStringList{QStringLiteral("consignments")} + plantArgs + QStringList{QStringLiteral("--order"), "999"} +
+             toFile,
          3, "qc-recall: origem não encontrada na empresa 1: Ordem de Produção 999"},
         {"a plant that cannot be opened",
-         QStringList{QStringLiteral("consignments"), QStringLiteral("--db"), secretUrl, QStringLiteral("--company"), "1",
-                     QStringLiteral("--order"), "300"} + toFile,
+         QStringList{QStringLiteral("consignments"), QStringLiteral("--db"), secretUrl, QStringLiteral("--company"),
+                     "1", QStringLiteral("--order"), "300"} +
+             toFile,
          1, "qc-recall: não foi possível abrir o banco de dados"},
         {"a folder that is not there",
          QStringList{QStringLiteral("consignments")} + plantArgs +
@@ -275,15 +280,17 @@ TEST_P(RecallProgramTest, drillsAndExportsEpcisOfTheOrigin)
     ConsignmentPlant shipped(plant);
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QStringList origin{QStringLiteral("--db"), plant.url(), QStringLiteral("--company"), QStringLiteral("1"),
-                             QStringLiteral("--order"), QStringLiteral("300")};
+    const QStringList origin{QStringLiteral("--db"),      plant.url(),
+                             QStringLiteral("--company"), QStringLiteral("1"),
+                             QStringLiteral("--order"),   QStringLiteral("300")};
     const QString pdf = dir.filePath(QStringLiteral("simulacao.pdf"));
     const qint64 drillsBefore = plant.scalar("SELECT COUNT(*) FROM QUARN_PCP.SIMULACAO_RECOLHIMENTO").toLongLong();
 
-    const ProgramRun drill = recall(QStringList{QStringLiteral("drill")} + origin + QStringList{QStringLiteral("--pdf"), pdf});
+    const ProgramRun drill =
+        recall(QStringList{QStringLiteral("drill")} + origin + QStringList{QStringLiteral("--pdf"), pdf});
     EXPECT_EQ(drill.exitCode, 0) << drill.err.toStdString();
-    static const QRegularExpression line(
-        QStringLiteral("^drill: 6 boxes, 66\\.500 kg reached, -?[0-9]+\\.[0-9]{3} kg unexplained, [0-9]+\\.[0-9]{3} s\n$"));
+    static const QRegularExpression line(QStringLiteral(
+        "^drill: 6 boxes, 66\\.500 kg reached, -?[0-9]+\\.[0-9]{3} kg unexplained, [0-9]+\\.[0-9]{3} s\n$"));
     EXPECT_TRUE(line.match(drill.out).hasMatch()) << drill.out.toStdString();
     QProcess text;
     text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
@@ -317,7 +324,8 @@ TEST_P(RecallProgramTest, drillsAndExportsEpcisOfTheOrigin)
     full.start(QStringLiteral(QC_RECALL_PROGRAM), QStringList{QStringLiteral("epcis")} + origin);
     ASSERT_TRUE(full.waitForFinished(120000));
     EXPECT_EQ(full.exitCode(), 1);
-    EXPECT_TRUE(QString::fromUtf8(full.readAllStandardError()).startsWith(QStringLiteral("qc-recall: não foi possível escrever")));
+    EXPECT_TRUE(QString::fromUtf8(full.readAllStandardError())
+                    .startsWith(QStringLiteral("qc-recall: não foi possível escrever")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, RecallProgramTest, testing::ValuesIn(kBackends));

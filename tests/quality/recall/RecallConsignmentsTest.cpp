@@ -18,10 +18,10 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QProcess>
-#include <QToolButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 namespace {
 
@@ -38,9 +38,16 @@ recallsql::Request productionOrder(qint64 id)
 
 QStringList fields(const Consignment& c)
 {
-    return {c.notaFiscal,   c.descricao,     QString::number(c.caixas),   QString::number(c.pesoKg, 'f', 3),
-            c.expedidoDe,   c.expedidor,     c.destinatario,              c.consignatario,
-            c.referenciaLote, c.dataExpedicao.toString(QStringLiteral("dd/MM/yyyy"))};
+    return {c.notaFiscal,
+            c.descricao,
+            QString::number(c.caixas),
+            QString::number(c.pesoKg, 'f', 3),
+            c.expedidoDe,
+            c.expedidor,
+            c.destinatario,
+            c.consignatario,
+            c.referenciaLote,
+            c.dataExpedicao.toString(QStringLiteral("dd/MM/yyyy"))};
 }
 
 // The two consignments of production order 300, as a person checks them item by item.
@@ -115,10 +122,10 @@ QList<QStringList> rowsOf(const QJsonObject& book)
     return out;
 }
 
-const QStringList kHeader{"Nota Fiscal",         "Descrição do Alimento",    "Quantidade (Caixas)",
-                          "Peso Líquido (kg)",   "Expedido de",              "Expedidor (Proprietário)",
-                          "Destinatário da Expedição", "Consignatário",     "Referência do Lote",
-                          "Data de Expedição"};
+const QStringList kHeader{
+    "Nota Fiscal",        "Descrição do Alimento",    "Quantidade (Caixas)",       "Peso Líquido (kg)",
+    "Expedido de",        "Expedidor (Proprietário)", "Destinatário da Expedição", "Consignatário",
+    "Referência do Lote", "Data de Expedição"};
 
 class ConsignmentTest : public testing::TestWithParam<const char*>
 {
@@ -188,8 +195,7 @@ TEST_P(ConsignmentTest, bothSpreadsheetsReadBackWithTheHeaderFiltered)
     // Written whole or not at all: a folder that is not there and a type the writers lack leave nothing.
     EXPECT_THROW(recallconsignments::write(read, dir.filePath(QStringLiteral("nao/existe.xlsx"))), ui::ModuleError);
     EXPECT_THROW(recallconsignments::write(read, dir.filePath(QStringLiteral("remessas.csv"))), ui::ModuleError);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
-              (QStringList{"remessas.xls", "remessas.xlsx"}));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"remessas.xls", "remessas.xlsx"}));
 }
 
 TEST(ConsignmentOrigin, namesTheOriginAsTheRecallDoes)

@@ -68,9 +68,9 @@ ConsignmentPlant::ConsignmentPlant(LabelPlant& p) : plant(p)
         {100, 10, d2, 1, 11, QDateTime(QDate(2026, 3, 4), QTime(9, 0)), 300},
         {101, 12.5, d3, 1, 11, QDateTime(QDate(2026, 3, 5), QTime(9, 0)), 300},
         {100, 20, d2, 1, 12, noTime, 300},
-        {100, 7, d2, 0, none, noTime, 300},  // in stock
-        {101, 8, d2, 0, 11, noTime, 300},    // allocated, not out
-        {100, 9, d2, 1, 13, QDateTime(QDate(2026, 3, 4), QTime(9, 0)), 300}, // no invoice
+        {100, 7, d2, 0, none, noTime, 300},                                   // in stock
+        {101, 8, d2, 0, 11, noTime, 300},                                     // allocated, not out
+        {100, 9, d2, 1, 13, QDateTime(QDate(2026, 3, 4), QTime(9, 0)), 300},  // no invoice
         {100, 11, d2, 1, 11, QDateTime(QDate(2026, 3, 4), QTime(9, 0)), 301}, // another origin
         {100, 6, d2, 0, none, noTime, 302},
     };

@@ -35,15 +35,16 @@ struct Contact
     QDate emissao;
 };
 
-// Enough ids per statement to keep round trips few, few enough for any backend's bound values.
-constexpr int kChunk = 500;
-
-// The facts of the given boxes' chains and of their clients: one pass keyed on the boxes' ids.
-const char* const kChainSql = R"SQL(
-SELECT LE.ID_LOTE_ENTRADA, RA.ID_LOTE_ABATE, PR.TIPO_CLASSIFICACAO, LE.ID_TABELA_PCP, TP.CODIGO_EMPRESA,
-       TP.DATA_PROGRAMACAO, TP.ID_ORDEM_PRODUCAO, COALESCE(IR.ID_RECEPCAO_PRODUTO, LE.ID_RECEPCAO_ORIGEM) RECEPCAO,
+// The recall's own rows, each with the facts of its box's step and of its client: the recall's
+// statement as it is, wrapped, so the boxes are read once and the facts come by key.
+const char* const kDrillSql = R"SQL(
+SELECT R.ID_LOTE_ENTRADA, R.NUMERO_CAIXA, R.PESO, R.STATUS, R.ALMOXARIFADO, R.CAMARA, R.ENDERECO, R.PEDIDO,
+       R.CODIGO_CLIENTE, R.CLIENTE, R.NOTA_FISCAL,
+       RA.ID_LOTE_ABATE, PR.TIPO_CLASSIFICACAO, LE.ID_TABELA_PCP, TP.CODIGO_EMPRESA, TP.DATA_PROGRAMACAO,
+       TP.ID_ORDEM_PRODUCAO, COALESCE(IR.ID_RECEPCAO_PRODUTO, LE.ID_RECEPCAO_ORIGEM) RECEPCAO,
        CL.CIDADE, CL.UF, CL.TELEFONE, NS.DATA_EMISSAO
-  FROM QUARN_PCP.LOTE_ENTRADA LE
+  FROM (%1) R
+  JOIN QUARN_PCP.LOTE_ENTRADA LE ON LE.ID_LOTE_ENTRADA = R.ID_LOTE_ENTRADA
   JOIN QUARN_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = LE.SEQUENCIAL_PRODUTO
   LEFT JOIN QUARN_PCP.QUARTEIO Q
          ON Q.ID_QUARTEIO = (SELECT MIN(Q1.ID_QUARTEIO) FROM QUARN_PCP.QUARTEIO Q1
@@ -51,71 +52,44 @@ SELECT LE.ID_LOTE_ENTRADA, RA.ID_LOTE_ABATE, PR.TIPO_CLASSIFICACAO, LE.ID_TABELA
   LEFT JOIN QUARN_PEC.REGISTRO_ABATE RA ON RA.ID_REGISTRO_ABATE = Q.ID_REGISTRO_ABATE
   LEFT JOIN QUARN_PCP.TABELA_PCP TP ON TP.ID_TABELA_PCP = LE.ID_TABELA_PCP
   LEFT JOIN QUARN_VEN.ITEM_RECEPCAO_PRODUTO IR ON IR.ID_ITEM_RECEPCAO_PRODUTO = LE.ID_ITEM_RECEPCAO_PRODUTO
-  LEFT JOIN QUARN_VEN.ITEM_PEDIDO_LOTE IPL ON IPL.ID_ITEM_PEDIDO_LOTE = LE.ID_ITEM_PEDIDO_LOTE
-  LEFT JOIN QUARN_VEN.PEDIDO PE ON PE.SEQUENCIAL_PEDIDO = IPL.SEQUENCIAL_PEDIDO
-  LEFT JOIN QUARN_FIN.CLIENTE CL ON CL.CODIGO_CLIENTE = PE.CODIGO_CLIENTE
+  LEFT JOIN QUARN_FIN.CLIENTE CL ON CL.CODIGO_CLIENTE = R.CODIGO_CLIENTE
+  LEFT JOIN QUARN_VEN.PEDIDO PE ON PE.SEQUENCIAL_PEDIDO = R.PEDIDO
   LEFT JOIN QUARN_VEN.NOTA_SAIDA NS ON NS.SEQUENCIAL_NOTA_SAIDA = PE.SEQUENCIAL_NOTA_SAIDA
- WHERE LE.ID_LOTE_ENTRADA IN (%1)
 )SQL";
 
-QVector<Row> recalled(engine::Database& db, const recallsql::Request& request)
+QVector<Row> recalled(engine::Database& db, const recallsql::Request& request, QHash<qint64, balance::Chain>& chains,
+                      QHash<qint64, Contact>& contacts)
 {
     engine::Query q(db);
-    q.setSql(recallsql::recallQuery(request.source));
+    q.setSql(QString::fromLatin1(kDrillSql).trimmed().arg(recallsql::recallQuery(request.source)));
     recallsql::bindRecall(q, request);
     q.open();
-    const int id = q.fieldIndex(QStringLiteral("ID_LOTE_ENTRADA")),
-              numero = q.fieldIndex(QStringLiteral("NUMERO_CAIXA")), peso = q.fieldIndex(QStringLiteral("PESO")),
-              status = q.fieldIndex(QStringLiteral("STATUS")), almox = q.fieldIndex(QStringLiteral("ALMOXARIFADO")),
-              camara = q.fieldIndex(QStringLiteral("CAMARA")), endereco = q.fieldIndex(QStringLiteral("ENDERECO")),
-              pedido = q.fieldIndex(QStringLiteral("PEDIDO")),
-              codigoCliente = q.fieldIndex(QStringLiteral("CODIGO_CLIENTE")),
-              cliente = q.fieldIndex(QStringLiteral("CLIENTE")), nota = q.fieldIndex(QStringLiteral("NOTA_FISCAL"));
     QVector<Row> rows;
     for (; !q.eof(); q.next()) {
         Row r;
-        r.box = {q.value(id).toLongLong(), q.value(numero).toString(), q.value(peso).toDouble()};
-        r.status = q.value(status).toString();
-        r.almoxarifado = q.value(almox).toString();
-        r.camara = q.value(camara).toString();
-        r.endereco = q.value(endereco).toString();
-        r.pedido = q.value(pedido).toLongLong();
-        r.codigoCliente = q.value(codigoCliente).toLongLong();
-        r.cliente = q.value(cliente).toString();
-        r.notaFiscal = q.value(nota).toLongLong();
+        r.box = {q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toDouble()};
+        r.status = q.value(3).toString();
+        r.almoxarifado = q.value(4).toString();
+        r.camara = q.value(5).toString();
+        r.endereco = q.value(6).toString();
+        r.pedido = q.value(7).toLongLong();
+        r.codigoCliente = q.value(8).toLongLong();
+        r.cliente = q.value(9).toString();
+        r.notaFiscal = q.value(10).toLongLong();
+        balance::Chain& c = chains[r.box.id];
+        c.quarterLot = q.value(11).toLongLong();
+        c.classe = q.value(12).toString();
+        c.tabela = q.value(13).toLongLong();
+        c.tabelaEmpresa = q.value(14).toLongLong();
+        c.programacao = q.value(15).toDateTime().date();
+        c.ordemProducao = q.value(16).toLongLong();
+        c.recepcao = q.value(17).toLongLong();
+        if (r.codigoCliente)
+            contacts[r.box.id] = {q.value(18).toString(), q.value(19).toString(), q.value(20).toString(),
+                                  q.value(21).toDateTime().date()};
         rows.append(r);
     }
     return rows;
-}
-
-void readChains(engine::Database& db, const QVector<Row>& rows, QHash<qint64, balance::Chain>& chains,
-                QHash<qint64, Contact>& contacts)
-{
-    engine::Query q(db);
-    for (qsizetype from = 0; from < rows.size(); from += kChunk) {
-        const qsizetype n = std::min<qsizetype>(kChunk, rows.size() - from);
-        QStringList names;
-        for (qsizetype i = 0; i < n; ++i)
-            names << QStringLiteral(":ID%1").arg(i);
-        q.setSql(QString::fromLatin1(kChainSql).arg(names.join(QStringLiteral(", "))));
-        for (qsizetype i = 0; i < n; ++i)
-            q.setParam(QStringLiteral("ID%1").arg(i), rows[from + i].box.id);
-        q.open();
-        for (; !q.eof(); q.next()) {
-            const qint64 id = q.value(0).toLongLong();
-            balance::Chain& c = chains[id];
-            c.quarterLot = q.value(1).toLongLong();
-            c.classe = q.value(2).toString();
-            c.tabela = q.value(3).toLongLong();
-            c.tabelaEmpresa = q.value(4).toLongLong();
-            c.programacao = q.value(5).toDateTime().date();
-            c.ordemProducao = q.value(6).toLongLong();
-            c.recepcao = q.value(7).toLongLong();
-            contacts[id] = {q.value(8).toString(), q.value(9).toString(), q.value(10).toString(),
-                            q.value(11).toDateTime().date()};
-        }
-        q.close();
-    }
 }
 
 void add(Count& c, double peso)
@@ -217,8 +191,10 @@ void record(engine::Database& db, const originhold::Origin& origin, Report& repo
     q.setParam(QStringLiteral("ID_RECEPCAO_PRODUTO"), keyOf(originhold::Kind::Reception));
     q.setParam(QStringLiteral("ID_TABELA_PCP"), keyOf(originhold::Kind::ProductionOrder));
     q.setParam(QStringLiteral("ORIGEM"), report.origem);
-    q.setParam(QStringLiteral("DATA_INICIO"), report.inicio);
-    q.setParam(QStringLiteral("DATA_FIM"), report.fim);
+    // Whole seconds, cut the same way on both backends (PostgreSQL would round what SQLite cuts).
+    auto seconds = [](const QDateTime& t) { return t.addMSecs(-t.time().msec()); };
+    q.setParam(QStringLiteral("DATA_INICIO"), seconds(report.inicio));
+    q.setParam(QStringLiteral("DATA_FIM"), seconds(report.fim));
     q.setParam(QStringLiteral("DURACAO"), std::round(report.segundos * 1000.0) / 1000.0);
     q.setParam(QStringLiteral("USUARIO"), report.usuario);
     q.setParam(QStringLiteral("ETIQUETAS"), report.total.etiquetas);
@@ -241,10 +217,9 @@ Report run(engine::Database& db, const recallsql::Request& request, const QDateT
     report.empresa = companyName(db, request.codigoEmpresa);
     report.inicio = started;
 
-    const QVector<Row> rows = recalled(db, request);
     QHash<qint64, balance::Chain> chains;
     QHash<qint64, Contact> contacts;
-    readChains(db, rows, chains, contacts);
+    const QVector<Row> rows = recalled(db, request, chains, contacts);
 
     QVector<balance::Box> boxes;
     boxes.reserve(rows.size());

@@ -3,6 +3,7 @@
 #include <Database.h>
 #include <Query.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <optional>
@@ -36,64 +37,103 @@ std::optional<StepKey> stepOf(const Chain& c)
     return std::nullopt;
 }
 
-QString day(const QDate& d)
+QString lotName(const QDateTime& day, const QVariant& sequencia)
 {
-    return d.toString(QStringLiteral("dd/MM/yyyy"));
+    return QStringLiteral("Quarteio do Lote de Abate %1-%2")
+        .arg(day.date().toString(QStringLiteral("dd/MM/yyyy")), sequencia.toString());
 }
 
-// The step's name and what its records say went in.
-std::pair<QString, double> inputOf(engine::Database& db, const StepKey& key)
+QString orderName(qint64 id, const QString& descricao)
 {
-    const auto [kind, id, julian] = key;
-    engine::Query q(db);
-    switch (kind) {
-    case Quartering: {
-        q.setSql(QStringLiteral("SELECT LA.DATA, LA.SEQUENCIA,"
-                                " (SELECT SUM(CP.PESO) FROM QUARN_PEC.CARCACA_PESAGEM CP"
-                                "   WHERE CP.ID_LOTE_ABATE = LA.ID_LOTE_ABATE) PESO"
-                                "  FROM QUARN_PEC.LOTE_ABATE LA WHERE LA.ID_LOTE_ABATE = :ID"));
-        q.setParam(QStringLiteral("ID"), id);
-        q.open();
-        return {QStringLiteral("Quarteio do Lote de Abate %1-%2")
-                    .arg(day(q.value(0).toDateTime().date()), q.value(1).toString()),
-                q.value(2).toDouble()};
-    }
-    case Offal: {
-        const QDate d = QDate::fromJulianDay(julian);
-        q.setSql(
-            QStringLiteral("SELECT SUM(CP.PESO)"
-                           "  FROM QUARN_PEC.LOTE_ABATE LA"
-                           "  JOIN QUARN_PEC.ORDEM_COMPRA_GADO OC ON OC.ID_ORDEM_COMPRA_GADO = LA.ID_ORDEM_COMPRA_GADO"
-                           "  JOIN QUARN_PEC.CARCACA_PESAGEM CP ON CP.ID_LOTE_ABATE = LA.ID_LOTE_ABATE"
-                           " WHERE LA.DATA >= :DATA_INICIO AND LA.DATA < :DATA_FIM"
-                           "   AND OC.CODIGO_EMPRESA = :CODIGO_EMPRESA"));
-        q.setParam(QStringLiteral("DATA_INICIO"), d);
-        q.setParam(QStringLiteral("DATA_FIM"), d.addDays(1));
-        q.setParam(QStringLiteral("CODIGO_EMPRESA"), id);
-        q.open();
-        return {QStringLiteral("Miúdos do dia %1").arg(day(d)), q.value(0).toDouble()};
-    }
-    case Reception:
-        q.setSql(QStringLiteral("SELECT SUM(IR.PESO) FROM QUARN_VEN.ITEM_RECEPCAO_PRODUTO IR"
-                                " WHERE IR.ID_RECEPCAO_PRODUTO = :ID"));
-        q.setParam(QStringLiteral("ID"), id);
-        q.open();
-        return {QStringLiteral("Recepção %1").arg(id), q.value(0).toDouble()};
-    default:
-        break;
-    }
-    q.setSql(QStringLiteral("SELECT (SELECT OP.DESCRICAO FROM QUARN_PCP.ORDEM_PRODUCAO OP"
-                            "         WHERE OP.ID_ORDEM_PRODUCAO = :ID),"
-                            "       (SELECT SUM(PD.PESO) FROM QUARN_PEC.PESAGEM_DESOSSA PD"
-                            "         WHERE PD.ID_ORDEM_PRODUCAO = :ID)"
-                            "  FROM DUAL"));
-    q.setParam(QStringLiteral("ID"), id);
-    q.open();
     QString name = QStringLiteral("Desossa - Ordem de Produção %1").arg(id);
-    const QString descricao = q.value(0).toString().trimmed();
-    if (!descricao.isEmpty())
-        name += QStringLiteral(" - ") + descricao;
-    return {name, q.value(1).toDouble()};
+    if (!descricao.trimmed().isEmpty())
+        name += QStringLiteral(" - ") + descricao.trimmed();
+    return name;
+}
+
+// A step's name and what its records say went in.
+struct Input
+{
+    QString name;
+    double peso = 0;
+};
+using Inputs = std::map<StepKey, Input>;
+
+// Per kind, one statement over the keys of its steps: each row is the key, its name's parts and its input.
+const char* const kLotInputs = R"SQL(
+SELECT LA.ID_LOTE_ABATE, LA.DATA, LA.SEQUENCIA,
+       (SELECT SUM(CP.PESO) FROM QUARN_PEC.CARCACA_PESAGEM CP WHERE CP.ID_LOTE_ABATE = LA.ID_LOTE_ABATE)
+  FROM QUARN_PEC.LOTE_ABATE LA WHERE LA.ID_LOTE_ABATE IN (%1)
+)SQL";
+const char* const kReceptionInputs = R"SQL(
+SELECT RP.ID_RECEPCAO_PRODUTO, NULL, NULL,
+       (SELECT SUM(IR.PESO) FROM QUARN_VEN.ITEM_RECEPCAO_PRODUTO IR WHERE IR.ID_RECEPCAO_PRODUTO = RP.ID_RECEPCAO_PRODUTO)
+  FROM QUARN_VEN.RECEPCAO_PRODUTO RP WHERE RP.ID_RECEPCAO_PRODUTO IN (%1)
+)SQL";
+const char* const kOrderInputs = R"SQL(
+SELECT OP.ID_ORDEM_PRODUCAO, OP.DESCRICAO, NULL,
+       (SELECT SUM(PD.PESO) FROM QUARN_PEC.PESAGEM_DESOSSA PD WHERE PD.ID_ORDEM_PRODUCAO = OP.ID_ORDEM_PRODUCAO)
+  FROM QUARN_PCP.ORDEM_PRODUCAO OP WHERE OP.ID_ORDEM_PRODUCAO IN (%1)
+)SQL";
+constexpr int kChunk = 500;
+
+void keyed(engine::Database& db, int kind, const char* sql, const QVector<qint64>& keys, Inputs& out)
+{
+    engine::Query q(db);
+    for (qsizetype from = 0; from < keys.size(); from += kChunk) {
+        const qsizetype n = std::min<qsizetype>(kChunk, keys.size() - from);
+        QStringList names;
+        for (qsizetype i = 0; i < n; ++i)
+            names << QStringLiteral(":K%1").arg(i);
+        q.setSql(QString::fromLatin1(sql).trimmed().arg(names.join(QStringLiteral(", "))));
+        for (qsizetype i = 0; i < n; ++i)
+            q.setParam(QStringLiteral("K%1").arg(i), keys[from + i]);
+        q.open();
+        for (; !q.eof(); q.next()) {
+            const qint64 id = q.value(0).toLongLong();
+            const QString name = kind == Quartering  ? lotName(q.value(1).toDateTime(), q.value(2))
+                                 : kind == Reception ? QStringLiteral("Recepção %1").arg(id)
+                                                     : orderName(id, q.value(1).toString());
+            out[StepKey{kind, id, 0}] = {name, q.value(3).toDouble()};
+        }
+        q.close();
+    }
+}
+
+// The day's slaughter lots of the company: what its offal came from.
+Input offalInput(engine::Database& db, qint64 company, const QDate& d)
+{
+    engine::Query q(db);
+    q.setSql(QStringLiteral("SELECT SUM(CP.PESO)"
+                            "  FROM QUARN_PEC.LOTE_ABATE LA"
+                            "  JOIN QUARN_PEC.ORDEM_COMPRA_GADO OC ON OC.ID_ORDEM_COMPRA_GADO = LA.ID_ORDEM_COMPRA_GADO"
+                            "  JOIN QUARN_PEC.CARCACA_PESAGEM CP ON CP.ID_LOTE_ABATE = LA.ID_LOTE_ABATE"
+                            " WHERE LA.DATA >= :DATA_INICIO AND LA.DATA < :DATA_FIM"
+                            "   AND OC.CODIGO_EMPRESA = :CODIGO_EMPRESA"));
+    q.setParam(QStringLiteral("DATA_INICIO"), d);
+    q.setParam(QStringLiteral("DATA_FIM"), d.addDays(1));
+    q.setParam(QStringLiteral("CODIGO_EMPRESA"), company);
+    q.open();
+    return {QStringLiteral("Miúdos do dia %1").arg(d.toString(QStringLiteral("dd/MM/yyyy"))), q.value(0).toDouble()};
+}
+
+template <typename Steps> Inputs inputsOf(engine::Database& db, const Steps& made)
+{
+    Inputs out;
+    std::map<int, QVector<qint64>> keys;
+    for (const auto& [key, step] : made) {
+        const auto [kind, id, julian] = key;
+        if (kind == Offal)
+            out[key] = offalInput(db, id, QDate::fromJulianDay(julian));
+        else
+            keys[kind].append(id);
+    }
+    const std::pair<int, const char*> statements[] = {
+        {Quartering, kLotInputs}, {Reception, kReceptionInputs}, {Deboning, kOrderInputs}};
+    for (const auto& [kind, sql] : statements)
+        if (!keys[kind].isEmpty())
+            keyed(db, kind, sql, keys[kind], out);
+    return out;
 }
 
 // Weights are kept to the gram; sums of doubles are not.
@@ -120,8 +160,11 @@ double account(engine::Database& db, const QVector<Box>& boxes, const QHash<qint
         ++s.etiquetas;
     }
     double total = 0;
+    const Inputs inputs = inputsOf(db, made);
     for (const auto& [key, s] : made) {
-        const auto [name, entrada] = inputOf(db, key);
+        const auto found = inputs.find(key);
+        const QString name = found != inputs.end() ? found->second.name : QString();
+        const double entrada = found != inputs.end() ? found->second.peso : 0;
         BalanceStep step{name, grams(entrada), grams(s.saida), s.etiquetas};
         steps.append(step);
         if (step.entrada <= 0 && step.saida > 0)
@@ -130,6 +173,8 @@ double account(engine::Database& db, const QVector<Box>& boxes, const QHash<qint
             unexplained.append(
                 {name + QStringLiteral(": saída maior que a entrada"), grams(step.saida - step.entrada)});
     }
+    std::sort(unreadable.begin(), unreadable.end(),
+              [](const UnexplainedLine& a, const UnexplainedLine& b) { return a.descricao < b.descricao; });
     unexplained += unreadable;
     for (const UnexplainedLine& l : unexplained)
         total += l.peso;

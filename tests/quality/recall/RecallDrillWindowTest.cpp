@@ -1,7 +1,6 @@
 // The recall drill from the "Rastreabilidade" window, driven as a person drives it: the origin typed,
 // "Simular Recolhimento" clicked, its report read on screen and printed, the past drills listed.
 #include "DrillFixture.h"
-#include "UiTestHelpers.h"
 
 #include <DataGrid.h>
 #include <GridModel.h>
@@ -16,6 +15,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,6 +30,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -43,6 +48,26 @@ QStringList firstColumn(const QTableWidget* t)
     for (int r = 0; r < t->rowCount(); ++r)
         out << cell(t, r, 0);
     return out;
+}
+
+// Acts on the dialog of type T once it shows modal: the recall window itself is a modal window,
+// active while the drill runs as long work.
+template <typename T> void whenShown(std::function<void(T*)> action)
+{
+    auto* timer = new QTimer(qApp);
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, clock, action] {
+        auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+        if ((dialog && dialog->isVisible()) || clock->elapsed() > 60000) {
+            timer->stop();
+            timer->deleteLater();
+            if (dialog)
+                action(dialog);
+        }
+    });
+    timer->start();
 }
 
 class RecallDrillWindowTest : public testing::TestWithParam<const char*>
@@ -123,9 +148,7 @@ TEST_P(RecallDrillWindowTest, simulatingALotShowsItsReportAndListsItsBoxes)
     });
     QString title, objectName, unexplained, origin;
     QStringList tabs, steps, stock, shipped, situations;
-    whenModalShown([&](QWidget* modal) {
-        auto* d = qobject_cast<TF_SimulacaoRecolhimento*>(modal);
-        ASSERT_NE(d, nullptr);
+    whenShown<TF_SimulacaoRecolhimento>([&](TF_SimulacaoRecolhimento* d) {
         title = d->windowTitle();
         objectName = d->objectName();
         unexplained = d->lblNaoExplicado->text();
@@ -226,9 +249,7 @@ TEST_P(RecallDrillWindowTest, pastDrillsListTheCompanysOwnNewestFirst)
 
     QStringList rows;
     QString objectName, title;
-    whenModalShown([&](QWidget* modal) {
-        auto* d = qobject_cast<TF_SimulacoesRecolhimento*>(modal);
-        ASSERT_NE(d, nullptr);
+    whenShown<TF_SimulacoesRecolhimento>([&](TF_SimulacoesRecolhimento* d) {
         objectName = d->objectName();
         title = d->windowTitle();
         const ui::GridModel& m = *d->Grid_Simulacoes->model();

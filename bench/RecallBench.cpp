@@ -2,7 +2,7 @@
 // grid holding every box with its footer and the totals by situation and client, against the engine
 // stepping the same statement with the same values and reading every field. The lot is company 1's
 // whose recall lists the most boxes among a sample of its days; a reception and a production order
-// are timed beside it.
+// are timed beside it. The lot's trace is then exported as an EPCIS document, against its own limit.
 #include "BenchSupport.h"
 #include "WindowBench.h"
 
@@ -11,11 +11,13 @@
 #include <GridModel.h>
 #include <Messages.h>
 #include <Query.h>
+#include <RecallEpcis.h>
 #include <RecallSql.h>
 #include <SqliteServerObjects.h>
 #include <TF_Rastreabilidade.h>
 
 #include <QApplication>
+#include <QBuffer>
 #include <QLocale>
 #include <QToolButton>
 
@@ -26,6 +28,7 @@
 namespace {
 
 constexpr double kRawLimitSeconds = 1.0;
+constexpr double kEpcisLimitSeconds = 5.0;
 
 // Returns the ratio of the search.
 double run(TF_Rastreabilidade& w, const char* what, double* rawWorst)
@@ -44,13 +47,33 @@ double run(TF_Rastreabilidade& w, const char* what, double* rawWorst)
     return ui / raw;
 }
 
+// The best of three exports of the request's trace; returns its seconds.
+double exportEpcis(engine::Database& db, const recallsql::Request& request, const char* what)
+{
+    recallepcis::Summary summary;
+    qint64 bytes = 0;
+    double best = 1e9;
+    for (int i = 0; i < 3; ++i) {
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        best = std::min(best, bench::seconds([&] {
+            summary = recallepcis::writeEpcis(db, request, out, QDateTime::currentDateTime());
+        }));
+        bytes = out.size();
+    }
+    std::printf("  EPCIS export of the %s: %lld boxes, %lld events, %.1f MB in %.3f s\n", what,
+                static_cast<long long>(summary.boxes), static_cast<long long>(summary.events), double(bytes) / 1e6,
+                best);
+    return best;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     const qint64 labels = bench::prepareWindows(argc, argv, 1000000);
-    double worst = 0, rawWorst = 0;
+    double worst = 0, rawWorst = 0, epcisWorst = 0;
     bench::onGeneratedPlants(labels, [&](const char* backend, engine::Database& db) {
         // Company 1's first-sequence lots of ten days spread over the plant; the widest is timed.
         engine::Query days(db);
@@ -99,12 +122,23 @@ int main(int argc, char** argv)
         w.setLot(widest, 1);
         // The lot is the search held to the target.
         worst = std::max(worst, run(w, "slaughter lot", &rawWorst));
+        recallsql::Request lot;
+        lot.codigoEmpresa = 1;
+        lot.dataAbate = widest;
+        lot.sequencia = 1;
+        epcisWorst = std::max(epcisWorst, exportEpcis(db, lot, "lot"));
+        recallsql::Request byReception;
+        byReception.source = recallsql::Source::Reception;
+        byReception.codigoEmpresa = 1;
+        byReception.recepcao = reception.toLongLong();
+        exportEpcis(db, byReception, "reception");
         w.setReception(reception.toLongLong());
         run(w, "reception", &rawWorst);
         w.setProductionOrder(order.toLongLong());
         run(w, "quartering order", &rawWorst);
     });
     std::printf("slowest raw recall: %.3f s (limit %.1f s)\n", rawWorst, kRawLimitSeconds);
+    std::printf("slowest EPCIS export of the lot: %.3f s (limit %.1f s)\n", epcisWorst, kEpcisLimitSeconds);
     std::printf("recall ratio: %.2f\n", worst);
     return 0;
 }

@@ -1,11 +1,11 @@
 #include "EpcisEvent.h"
 
 #include <QCryptographicHash>
-#include <QJsonArray>
 #include <QTimeZone>
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace epcis {
 
@@ -29,11 +29,19 @@ QString utcMillis(const QDateTime& time)
     return time.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzzZ"));
 }
 
-// Strings are ordered by their UTF-8 bytes, as the hash asks.
-QStringList sortedUtf8(QStringList list)
+// Strings are ordered by their UTF-8 bytes, as the hash asks: each encoded once, then sorted.
+QStringList sortedUtf8(const QStringList& list)
 {
-    std::sort(list.begin(), list.end(), [](const QString& a, const QString& b) { return a.toUtf8() < b.toUtf8(); });
-    return list;
+    std::vector<QByteArray> keys;
+    keys.reserve(list.size());
+    for (const QString& s : list)
+        keys.push_back(s.toUtf8());
+    std::sort(keys.begin(), keys.end());
+    QStringList out;
+    out.reserve(list.size());
+    for (const QByteArray& k : keys)
+        out << QString::fromUtf8(k);
+    return out;
 }
 
 QString epcs(const QString& name, const QStringList& list)
@@ -77,22 +85,82 @@ QString field(const QString& name, const QString& value)
     return value.isEmpty() ? QString() : name + u'=' + value.trimmed();
 }
 
-QJsonArray array(const QStringList& list)
+// JSON text by hand: the document holds tens of thousands of events, and a QJsonObject per event
+// costs more than the rest of the export.
+void text(QByteArray& out, const QString& value)
 {
-    return QJsonArray::fromStringList(list);
+    out += '"';
+    for (const char c : value.toUtf8()) {
+        switch (c) {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        default:
+            if (static_cast<unsigned char>(c) < 0x20)
+                out +=
+                    QByteArray("\\u00") + QByteArray::number(static_cast<unsigned char>(c), 16).rightJustified(2, '0');
+            else
+                out += c;
+        }
+    }
+    out += '"';
 }
 
-QJsonArray typedArray(const QString& itemName, const QVector<Typed>& list)
+void key(QByteArray& out, const char* name)
 {
-    QJsonArray out;
-    for (const Typed& t : list) {
-        QJsonObject o;
-        if (!t.type.isEmpty())
-            o.insert(QStringLiteral("type"), t.type);
-        o.insert(itemName, t.id);
-        out.append(o);
+    out += out.endsWith('{') ? "\"" : ",\"";
+    out += name;
+    out += "\":";
+}
+
+void member(QByteArray& out, const char* name, const QString& value)
+{
+    if (value.isEmpty())
+        return;
+    key(out, name);
+    text(out, value);
+}
+
+void list(QByteArray& out, const char* name, const QStringList& values)
+{
+    if (values.isEmpty())
+        return;
+    key(out, name);
+    out += '[';
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        if (i > 0)
+            out += ',';
+        text(out, values[i]);
     }
-    return out;
+    out += ']';
+}
+
+void place(QByteArray& out, const char* name, const QString& id)
+{
+    if (id.isEmpty())
+        return;
+    key(out, name);
+    out += "{\"id\":";
+    text(out, id);
+    out += '}';
+}
+
+void typedList(QByteArray& out, const char* name, const char* itemName, const QVector<Typed>& values)
+{
+    if (values.isEmpty())
+        return;
+    key(out, name);
+    out += '[';
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        out += i > 0 ? ",{" : "{";
+        member(out, "type", values[i].type);
+        member(out, itemName, values[i].id);
+        out += '}';
+    }
+    out += ']';
 }
 
 } // namespace
@@ -165,57 +233,48 @@ QString eventId(const Event& event)
     return QStringLiteral("ni:///sha-256;%1?ver=CBV2.0").arg(QString::fromLatin1(digest.toHex()));
 }
 
-QJsonObject toJson(const Event& e)
+void appendJson(QByteArray& out, const Event& e, const QString& eventId)
 {
-    QJsonObject o;
-    o.insert(QStringLiteral("type"), e.type);
-    o.insert(QStringLiteral("eventID"), eventId(e));
-    o.insert(QStringLiteral("eventTime"), localTime(e.eventTime));
-    o.insert(QStringLiteral("eventTimeZoneOffset"), timeZoneOffset(e.eventTime));
-    if (!e.epcList.isEmpty())
-        o.insert(QStringLiteral("epcList"), array(e.epcList));
-    if (!e.parentID.isEmpty())
-        o.insert(QStringLiteral("parentID"), e.parentID);
-    if (!e.childEPCs.isEmpty())
-        o.insert(QStringLiteral("childEPCs"), array(e.childEPCs));
-    if (!e.inputEPCList.isEmpty())
-        o.insert(QStringLiteral("inputEPCList"), array(e.inputEPCList));
+    out += '{';
+    member(out, "type", e.type);
+    member(out, "eventID", eventId);
+    member(out, "eventTime", localTime(e.eventTime));
+    member(out, "eventTimeZoneOffset", timeZoneOffset(e.eventTime));
+    list(out, "epcList", e.epcList);
+    member(out, "parentID", e.parentID);
+    list(out, "childEPCs", e.childEPCs);
+    list(out, "inputEPCList", e.inputEPCList);
     if (!e.inputQuantityList.isEmpty()) {
-        QJsonArray list;
-        for (const Quantity& q : e.inputQuantityList)
-            list.append(QJsonObject{{QStringLiteral("epcClass"), q.epcClass},
-                                    {QStringLiteral("quantity"), rounded(q.quantity)},
-                                    {QStringLiteral("uom"), q.uom}});
-        o.insert(QStringLiteral("inputQuantityList"), list);
+        key(out, "inputQuantityList");
+        out += '[';
+        for (qsizetype i = 0; i < e.inputQuantityList.size(); ++i) {
+            const Quantity& q = e.inputQuantityList[i];
+            out += i > 0 ? ",{" : "{";
+            member(out, "epcClass", q.epcClass);
+            key(out, "quantity");
+            out += quantityText(q.quantity).toLatin1();
+            member(out, "uom", q.uom);
+            out += '}';
+        }
+        out += ']';
     }
-    if (!e.outputEPCList.isEmpty())
-        o.insert(QStringLiteral("outputEPCList"), array(e.outputEPCList));
-    if (!e.action.isEmpty())
-        o.insert(QStringLiteral("action"), e.action);
-    if (!e.bizStep.isEmpty())
-        o.insert(QStringLiteral("bizStep"), e.bizStep);
-    if (!e.disposition.isEmpty())
-        o.insert(QStringLiteral("disposition"), e.disposition);
+    list(out, "outputEPCList", e.outputEPCList);
+    member(out, "action", e.action);
+    member(out, "bizStep", e.bizStep);
+    member(out, "disposition", e.disposition);
     if (!e.persistentSet.isEmpty() || !e.persistentUnset.isEmpty()) {
-        QJsonObject p;
-        if (!e.persistentSet.isEmpty())
-            p.insert(QStringLiteral("set"), array(e.persistentSet));
-        if (!e.persistentUnset.isEmpty())
-            p.insert(QStringLiteral("unset"), array(e.persistentUnset));
-        o.insert(QStringLiteral("persistentDisposition"), p);
+        key(out, "persistentDisposition");
+        out += '{';
+        list(out, "set", e.persistentSet);
+        list(out, "unset", e.persistentUnset);
+        out += '}';
     }
-    if (!e.readPoint.isEmpty())
-        o.insert(QStringLiteral("readPoint"), QJsonObject{{QStringLiteral("id"), e.readPoint}});
-    if (!e.bizLocation.isEmpty())
-        o.insert(QStringLiteral("bizLocation"), QJsonObject{{QStringLiteral("id"), e.bizLocation}});
-    if (!e.bizTransactionList.isEmpty())
-        o.insert(QStringLiteral("bizTransactionList"),
-                 typedArray(QStringLiteral("bizTransaction"), e.bizTransactionList));
-    if (!e.sourceList.isEmpty())
-        o.insert(QStringLiteral("sourceList"), typedArray(QStringLiteral("source"), e.sourceList));
-    if (!e.destinationList.isEmpty())
-        o.insert(QStringLiteral("destinationList"), typedArray(QStringLiteral("destination"), e.destinationList));
-    return o;
+    place(out, "readPoint", e.readPoint);
+    place(out, "bizLocation", e.bizLocation);
+    typedList(out, "bizTransactionList", "bizTransaction", e.bizTransactionList);
+    typedList(out, "sourceList", "source", e.sourceList);
+    typedList(out, "destinationList", "destination", e.destinationList);
+    out += '}';
 }
 
 } // namespace epcis

@@ -1,7 +1,7 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDateTime>
-#include <QJsonObject>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -56,8 +56,8 @@ QString localTime(const QDateTime& time);
 QString preHash(const Event& event);
 // "ni:///sha-256;<hex>?ver=CBV2.0".
 QString eventId(const Event& event);
-// The event in JSON-LD, its eventID included.
-QJsonObject toJson(const Event& event);
+// The event in compact JSON-LD, with its event ID (eventId(event), passed in as it is already known).
+void appendJson(QByteArray& out, const Event& event, const QString& eventId);
 // A quantity without trailing zeros ("12.5", "3"), as the hash and the document both write it.
 QString quantityText(double value);
 

@@ -7,23 +7,17 @@
 
 #include <QHash>
 #include <QIODevice>
-#include <QJsonDocument>
 #include <QMap>
 #include <QSet>
 
 #include <algorithm>
 #include <map>
 #include <tuple>
+#include <vector>
 
 namespace recallepcis {
 
 namespace {
-
-// The recall's own statement is the set every other statement is keyed on.
-QString reached(const recallsql::Request& request)
-{
-    return QStringLiteral("(") + recallsql::recallQuery(request.source) + QStringLiteral("\n) R");
-}
 
 const char* const kBoxes = R"SQL(
 SELECT R.ID_LOTE_ENTRADA, LE.NUMERO_CAIXA, LE.DATA_PRODUCAO, LE.CODIGO_ALMOXARIFADO, LE.ID_TABELA_PCP,
@@ -33,7 +27,9 @@ SELECT R.ID_LOTE_ENTRADA, LE.NUMERO_CAIXA, LE.DATA_PRODUCAO, LE.CODIGO_ALMOXARIF
        COALESCE(PE.CODIGO_CLIENTE_ENTREGA, PE.CODIGO_CLIENTE) CODIGO_CLIENTE_ENTREGA,
        COALESCE(CE.GLN, CL.GLN) GLN_ENTREGA, NS.NOTA_SAIDA, NS.SERIE SERIE_NOTA_SAIDA,
        RP.ID_RECEPCAO_PRODUTO, RP.DATA_RECEPCAO, RP.NUMERO_NOTA_ENTRADA, RP.SERIE_NOTA_ENTRADA
-  FROM %1
+  FROM (
+%1
+       ) R
   JOIN QUARN_PCP.LOTE_ENTRADA LE ON LE.ID_LOTE_ENTRADA = R.ID_LOTE_ENTRADA
   JOIN QUARN_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = LE.SEQUENCIAL_PRODUTO
   LEFT JOIN QUARN_PCP.PALLET PA ON PA.ID_PALLET = LE.ID_PALLET
@@ -46,49 +42,60 @@ SELECT R.ID_LOTE_ENTRADA, LE.NUMERO_CAIXA, LE.DATA_PRODUCAO, LE.CODIGO_ALMOXARIF
   LEFT JOIN QUARN_VEN.RECEPCAO_PRODUTO RP ON RP.ID_RECEPCAO_PRODUTO = IR.ID_RECEPCAO_PRODUTO
 )SQL";
 
-const char* const kHistory = R"SQL(
-SELECT H.ID_LOTE_ENTRADA, H.BLOQUEADO, H.DATA_OPERACAO
-  FROM %1
+// Everything else the export follows from a reached box, in one statement so the recall runs once
+// for all of it: 1 its block and unblock rows, 2 its quartering (the order, the lot and the weight),
+// 3 the deboning orders that weighed it.
+const char* const kLinks = R"SQL(
+WITH R AS (
+%1
+)
+SELECT 1 KIND, H.ID_LOTE_ENTRADA, H.BLOQUEADO CHAVE, 0 LOTE, 0 SEQUENCIA, 0 PESO, H.DATA_OPERACAO DATA
+  FROM R
   JOIN QUARN_PCP.HIST_BLOQUEIO_LOTE_ENTRADA H ON H.ID_LOTE_ENTRADA = R.ID_LOTE_ENTRADA
-)SQL";
-
-const char* const kQuartering = R"SQL(
-SELECT Q.ID_LOTE_ENTRADA, COALESCE(Q.ID_TABELA_PCP, 0) ID_TABELA_PCP, Q.PESO, LA.ID_LOTE_ABATE, LA.DATA,
-       LA.SEQUENCIA
-  FROM %1
+UNION ALL
+SELECT 2, Q.ID_LOTE_ENTRADA, COALESCE(Q.ID_TABELA_PCP, 0), LA.ID_LOTE_ABATE, LA.SEQUENCIA, Q.PESO, LA.DATA
+  FROM R
   JOIN QUARN_PCP.QUARTEIO Q ON Q.ID_LOTE_ENTRADA = R.ID_LOTE_ENTRADA
   JOIN QUARN_PEC.REGISTRO_ABATE RA ON RA.ID_REGISTRO_ABATE = Q.ID_REGISTRO_ABATE
   JOIN QUARN_PEC.LOTE_ABATE LA ON LA.ID_LOTE_ABATE = RA.ID_LOTE_ABATE
-)SQL";
-
-// The deboning orders that weighed a reached box, with the weighing.
-const char* const kDeboning = R"SQL(
-SELECT PD.ID_LOTE_ENTRADA, TP.ID_TABELA_PCP, PD.PESO
-  FROM %1
+UNION ALL
+SELECT 3, PD.ID_LOTE_ENTRADA, TP.ID_TABELA_PCP, 0, 0, PD.PESO, NULL
+  FROM R
   JOIN QUARN_PEC.PESAGEM_DESOSSA PD ON PD.ID_LOTE_ENTRADA = R.ID_LOTE_ENTRADA
   JOIN QUARN_PCP.TABELA_PCP TP ON TP.ID_ORDEM_PRODUCAO = PD.ID_ORDEM_PRODUCAO
 )SQL";
 
-// A date-time as the plant wrote it: its wall clock, in the plant's own zone. SQLite hands
+// A date-time as the plant wrote it, its wall clock in milliseconds: grouping and ordering by it
+// costs no time zone conversion, which local date-times pay on every comparison. SQLite hands
 // expressions back as text.
-QDateTime wall(const QVariant& v)
+using Wall = qint64;
+constexpr qint64 kDay = 86400000;
+
+Wall wall(const QVariant& v)
 {
     const QDateTime t =
         v.typeId() == QMetaType::QString ? QDateTime::fromString(v.toString(), Qt::ISODate) : v.toDateTime();
-    return t.isValid() ? QDateTime(t.date(), t.time(), Qt::LocalTime) : QDateTime();
+    return t.isValid() ? t.date().toJulianDay() * kDay + t.time().msecsSinceStartOfDay() : 0;
+}
+
+// The wall clock in the plant's own zone.
+QDateTime local(Wall w)
+{
+    return QDateTime(QDate::fromJulianDay(w / kDay), QTime::fromMSecsSinceStartOfDay(int(w % kDay)), Qt::LocalTime);
 }
 
 struct Box
 {
     qint64 id = 0;
     QString uri;
-    QDateTime produced;
+    Wall produced = 0;
     qint64 almoxarifado = 0;
     qint64 tabelaPcp = 0;
     qint64 codigoProduto = 0;
     QString gtin;
 };
 
+// The recall's own statement is the set every statement is keyed on.
 struct Reader
 {
     engine::Database& db;
@@ -97,7 +104,7 @@ struct Reader
     template <typename Row> void each(const char* sql, Row row)
     {
         engine::Query q(db);
-        q.setSql(QString::fromLatin1(sql).arg(reached(request)));
+        q.setSql(QString::fromLatin1(sql).arg(recallsql::recallQuery(request.source)));
         recallsql::bindRecall(q, request);
         for (q.open(); !q.eof(); q.next())
             row(q);
@@ -127,9 +134,10 @@ public:
     QVector<epcis::Event> build()
     {
         readBoxes();
-        readHistory();
-        readQuartering();
-        readDeboning();
+        readLinks();
+        addHolds();
+        addQuarterings();
+        addDebonings();
         return std::move(events_);
     }
     qint64 boxCount() const { return boxes_.size(); }
@@ -137,11 +145,11 @@ public:
 private:
     QString location(qint64 almoxarifado) const { return gs1uri::location(gln_, empresa_, almoxarifado); }
 
-    epcis::Event event(const QString& type, const QDateTime& time, qint64 almoxarifado) const
+    epcis::Event event(const QString& type, Wall time, qint64 almoxarifado) const
     {
         epcis::Event e;
         e.type = type;
-        e.eventTime = time;
+        e.eventTime = local(time);
         e.readPoint = e.bizLocation = location(almoxarifado);
         return e;
     }
@@ -156,18 +164,18 @@ private:
 
     void readBoxes()
     {
-        using Key = std::pair<QDateTime, qint64>;
+        using Key = std::pair<Wall, qint64>;
         std::map<Key, QStringList> commissioned;
         struct Pallet
         {
             QString uri;
-            QDateTime time;
+            Wall time = 0;
             qint64 almoxarifado = 0;
             QStringList boxes;
         };
         std::map<qint64, Pallet> pallets;
-        std::map<std::tuple<qint64, QDateTime, qint64>, epcis::Event> shipments;
-        std::map<std::tuple<qint64, QDateTime, qint64>, epcis::Event> receptions;
+        std::map<std::tuple<qint64, Wall, qint64>, epcis::Event> shipments;
+        std::map<std::pair<qint64, qint64>, epcis::Event> receptions;
 
         read_.each(kBoxes, [&](engine::Query& q) {
             Box b;
@@ -194,7 +202,7 @@ private:
             }
             if (!q.value(10).isNull() && !q.value(12).isNull()) {
                 const qint64 pedido = q.value(12).toLongLong();
-                const QDateTime when = wall(q.value(11));
+                const Wall when = wall(q.value(11));
                 auto [it, added] = shipments.try_emplace({pedido, when, b.almoxarifado});
                 epcis::Event& e = it->second;
                 if (added) {
@@ -221,7 +229,7 @@ private:
             }
             if (!q.value(19).isNull()) {
                 const qint64 recepcao = q.value(19).toLongLong();
-                auto [it, added] = receptions.try_emplace({recepcao, QDateTime(), b.almoxarifado});
+                auto [it, added] = receptions.try_emplace({recepcao, b.almoxarifado});
                 epcis::Event& e = it->second;
                 if (added) {
                     e = event(QStringLiteral("ObjectEvent"), wall(q.value(20)), b.almoxarifado);
@@ -254,22 +262,25 @@ private:
             e.childEPCs = sorted(p.boxes);
             events_ << e;
         }
-        for (auto* group : {&shipments, &receptions})
-            for (auto& [key, e] : *group) {
-                e.epcList = sorted(e.epcList);
-                events_ << e;
-            }
+        for (auto& [key, e] : shipments) {
+            e.epcList = sorted(e.epcList);
+            events_ << e;
+        }
+        for (auto& [key, e] : receptions) {
+            e.epcList = sorted(e.epcList);
+            events_ << e;
+        }
     }
 
     // Each block row holds its box with the persistent disposition "unavailable"; each unblock row
     // releases it. Rows of the same act (state, moment, warehouse) make one event.
-    void readHistory()
+    void addHolds()
     {
-        std::map<std::tuple<int, QDateTime, qint64>, QStringList> acts;
-        read_.each(kHistory, [&](engine::Query& q) {
-            const Box& b = boxes_[q.value(0).toLongLong()];
-            acts[{q.value(1).toInt(), wall(q.value(2)), b.almoxarifado}] << b.uri;
-        });
+        std::map<std::tuple<int, Wall, qint64>, QStringList> acts;
+        for (const Link& l : links_[0]) {
+            const Box& b = boxes_[l.box];
+            acts[{int(l.key), l.date, b.almoxarifado}] << b.uri;
+        }
         for (auto& [key, uris] : acts) {
             const auto& [bloqueado, when, almoxarifado] = key;
             epcis::Event e = event(QStringLiteral("ObjectEvent"), when, almoxarifado);
@@ -288,7 +299,17 @@ private:
         }
     }
 
-    epcis::Event transformation(const QDateTime& time, qint64 almoxarifado, qint64 tabelaPcp) const
+    void readLinks()
+    {
+        read_.each(kLinks, [&](engine::Query& q) {
+            const int kind = q.value(0).toInt();
+            if (kind >= 1 && kind <= 3)
+                links_[kind - 1].push_back({q.value(1).toLongLong(), q.value(2).toLongLong(), q.value(3).toLongLong(),
+                                            q.value(4).toInt(), q.value(5).toDouble(), wall(q.value(6))});
+        });
+    }
+
+    epcis::Event transformation(Wall time, qint64 almoxarifado, qint64 tabelaPcp) const
     {
         epcis::Event e = event(QStringLiteral("TransformationEvent"), time, almoxarifado);
         e.bizStep = QStringLiteral("commissioning");
@@ -302,33 +323,33 @@ private:
     // A quartering: the carcasses of one slaughter lot cut under one order into the reached quarters.
     // The carcasses have no GS1 key of their own: they enter as the lot of each quarter product,
     // weighed as the quartering weighed them.
-    void readQuartering()
+    void addQuarterings()
     {
         struct Cut
         {
             QString lot;
             QMap<qint64, double> weightByProduct;
             QStringList outputs;
-            QDateTime time;
+            Wall time = 0;
             qint64 almoxarifado = 0;
         };
         std::map<std::pair<qint64, qint64>, Cut> cuts;
-        read_.each(kQuartering, [&](engine::Query& q) {
-            const Box& b = boxes_[q.value(0).toLongLong()];
-            Cut& c = cuts[{q.value(1).toLongLong(), q.value(3).toLongLong()}];
+        for (const Link& l : links_[1]) {
+            const Box& b = boxes_[l.box];
+            Cut& c = cuts[{l.key, l.lot}];
             if (c.outputs.isEmpty()) {
-                c.lot = wall(q.value(4)).toString(QStringLiteral("yyyyMMdd")) + u'-' + q.value(5).toString();
+                c.lot = local(l.date).toString(QStringLiteral("yyyyMMdd")) + u'-' + QString::number(l.sequencia);
                 c.time = b.produced;
                 c.almoxarifado = b.almoxarifado;
             }
-            c.weightByProduct[b.codigoProduto] += q.value(2).toDouble();
-            if (q.value(1).toLongLong() == b.tabelaPcp)
+            c.weightByProduct[b.codigoProduto] += l.peso;
+            if (l.key == b.tabelaPcp)
                 ownQuarter_.insert(b.id);
             gtins_[b.codigoProduto] = b.gtin;
             c.outputs << b.uri;
             c.time = std::min(c.time, b.produced);
             c.almoxarifado = std::min(c.almoxarifado, b.almoxarifado);
-        });
+        }
         for (auto& [key, c] : cuts) {
             epcis::Event e = transformation(c.time, c.almoxarifado, key.first);
             for (auto it = c.weightByProduct.begin(); it != c.weightByProduct.end(); ++it)
@@ -340,19 +361,18 @@ private:
 
     // A deboning: the reached boxes an order weighed, into the reached boxes it made (those not
     // quartered under it), as the recall follows them.
-    void readDeboning()
+    void addDebonings()
     {
         struct Run
         {
             QStringList inputs;
         };
         std::map<qint64, Run> runs;
-        read_.each(kDeboning, [&](engine::Query& q) {
-            runs[q.value(1).toLongLong()].inputs << boxes_[q.value(0).toLongLong()].uri;
-        });
+        for (const Link& l : links_[2])
+            runs[l.key].inputs << boxes_[l.box].uri;
         if (runs.empty())
             return;
-        std::map<qint64, std::pair<QStringList, std::pair<QDateTime, qint64>>> outputs;
+        std::map<qint64, std::pair<QStringList, std::pair<Wall, qint64>>> outputs;
         for (const Box& b : boxes_) {
             if (!runs.count(b.tabelaPcp) || ownQuarter_.contains(b.id))
                 continue;
@@ -377,6 +397,16 @@ private:
     // Boxes quartered under their own order: not made of the meat deboned beside them.
     QSet<qint64> ownQuarter_;
     QVector<epcis::Event> events_;
+    struct Link
+    {
+        qint64 box;
+        qint64 key; // the block state, or the order
+        qint64 lot;
+        int sequencia;
+        double peso;
+        Wall date;
+    };
+    std::vector<Link> links_[3]; // holds, quarterings, weighings
 };
 
 void put(QIODevice& out, const QByteArray& bytes)
@@ -396,14 +426,14 @@ Summary writeEpcis(engine::Database& db, const recallsql::Request& request, QIOD
     // Named once: the order of the document is the order of the events' time, then their ids.
     struct Named
     {
-        QDateTime time;
+        qint64 time;
         QString id;
         const epcis::Event* event;
     };
     QVector<Named> named;
     named.reserve(events.size());
     for (const epcis::Event& e : events)
-        named.append({e.eventTime.toUTC(), epcis::eventId(e), &e});
+        named.append({e.eventTime.toMSecsSinceEpoch(), epcis::eventId(e), &e});
     std::sort(named.begin(), named.end(),
               [](const Named& a, const Named& b) { return std::tie(a.time, a.id) < std::tie(b.time, b.id); });
 
@@ -414,7 +444,7 @@ Summary writeEpcis(engine::Database& db, const recallsql::Request& request, QIOD
     for (int i = 0; i < named.size(); ++i) {
         if (i > 0)
             chunk += ",\n";
-        chunk += QJsonDocument(epcis::toJson(*named[i].event)).toJson(QJsonDocument::Compact);
+        epcis::appendJson(chunk, *named[i].event, named[i].id);
         if (chunk.size() > (1 << 20)) {
             put(out, chunk);
             chunk.clear();

@@ -51,9 +51,20 @@ QString fallback(const QString& kind, const QString& key)
            QUuid::createUuidV5(kNamespace, kind + u':' + key).toString(QUuid::WithoutBraces);
 }
 
+namespace {
+
+// A GTIN-8, -12 or -13 is the GTIN-14 with leading zeros, as Digital Links write it.
+QString gtin14(const QString& gtin)
+{
+    const QString g = gtin.trimmed();
+    return g.size() == 8 || g.size() == 12 || g.size() == 13 ? g.rightJustified(14, u'0') : g;
+}
+
+} // namespace
+
 QString box(const QString& gtin, const QString& serial, qint64 codigoEmpresa)
 {
-    const QString g = gtin.trimmed(), s = pathValue(serial.trimmed());
+    const QString g = gtin14(gtin), s = pathValue(serial.trimmed());
     if (validKey(g, 14) && !s.isEmpty())
         return QStringLiteral("https://id.gs1.org/01/%1/21/%2").arg(g, s);
     return fallback(QStringLiteral("caixa"), QStringLiteral("%1/%2").arg(codigoEmpresa).arg(serial.trimmed()));
@@ -69,7 +80,7 @@ QString pallet(const QString& sscc, qint64 idPallet)
 
 QString lotClass(const QString& gtin, const QString& lot, qint64 codigoProduto)
 {
-    const QString g = gtin.trimmed(), l = pathValue(lot);
+    const QString g = gtin14(gtin), l = pathValue(lot);
     if (validKey(g, 14) && !l.isEmpty())
         return QStringLiteral("https://id.gs1.org/01/%1/10/%2").arg(g, l);
     return fallback(QStringLiteral("lote"), QStringLiteral("%1/%2").arg(codigoProduto).arg(lot));

@@ -13,7 +13,8 @@ bool validKey(const QString& digits, int length);
 // "urn:uuid:…" of (kind, key).
 QString fallback(const QString& kind, const QString& key);
 
-// A box: https://id.gs1.org/01/{GTIN-14}/21/{serial}; else the fallback of ("caixa", company/label).
+// A box: https://id.gs1.org/01/{GTIN-14}/21/{serial} (a shorter GTIN padded to 14 digits); else the fallback of
+// ("caixa", company/label).
 QString box(const QString& gtin, const QString& serial, qint64 codigoEmpresa);
 // A pallet: https://id.gs1.org/00/{SSCC}; else the fallback of ("pallet", id).
 QString pallet(const QString& sscc, qint64 idPallet);

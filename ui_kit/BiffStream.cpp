@@ -1,6 +1,6 @@
 #include "BiffStream.h"
 
-#include "EventGuard.h"
+#include "ModuleError.h"
 
 #include <gsf/gsf-output.h>
 

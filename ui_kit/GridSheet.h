@@ -30,6 +30,10 @@ public:
     int rowCount() const { return model_.shownRowCount(); }
     int listRow(int row) const { return model_.listRow(row); }
 
+    // A filter on the header row of each sheet, so a reader filters the columns by their values.
+    void setAutoFilter(bool on) { autoFilter_ = on; }
+    bool autoFilter() const { return autoFilter_; }
+
     // Told of the rows written so far as the writers go (may throw to stop them: they then remove
     // what they wrote).
     void setProgress(std::function<void(int rows)> progress) { progress_ = std::move(progress); }
@@ -43,6 +47,7 @@ private:
     const GridModel& model_;
     QVector<SheetColumn> columns_;
     std::function<void(int rows)> progress_;
+    bool autoFilter_ = false;
 };
 
 // Days since 1899-12-30, the spreadsheets' date-time number.

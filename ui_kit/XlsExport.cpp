@@ -1,9 +1,9 @@
 #include "XlsExport.h"
 
 #include "BiffStream.h"
-#include "EventGuard.h"
 #include "GridFormat.h"
 #include "GridSheet.h"
+#include "ModuleError.h"
 
 #include <QFile>
 #include <QHash>
@@ -13,6 +13,7 @@
 #include <gsf/gsf-output-stdio.h>
 #include <gsf/gsf-utils.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -75,10 +76,51 @@ using GsfPtr = std::unique_ptr<void, GsfDeleter>;
     throw ModuleError(text);
 }
 
+// The filtered range of each sheet, as readers find a sheet's autofilter: the built-in hidden name
+// "_FilterDatabase" of that sheet, over its header and rows, reached through the workbook's own
+// sheet references.
+void writeFilterNames(BiffStream& out, const std::vector<int>& sheetRows, int columns)
+{
+    const auto sheets = std::uint16_t(sheetRows.size());
+    std::string s;
+    BiffStream::put16(s, sheets);
+    BiffStream::put16(s, 0x0401); // this workbook
+    out.record(0x01AE, s);
+    s.clear();
+    BiffStream::put16(s, sheets);
+    for (std::uint16_t i = 0; i < sheets; ++i) {
+        BiffStream::put16(s, 0); // the SUPBOOK above
+        BiffStream::put16(s, i);
+        BiffStream::put16(s, i);
+    }
+    out.record(0x0017, s);
+    for (std::uint16_t i = 0; i < sheets; ++i) {
+        s.clear();
+        BiffStream::put16(s, 0x0021); // hidden, built-in
+        s.push_back(0);               // no shortcut key
+        s.push_back(1);               // the name is one character
+        BiffStream::put16(s, 11);     // formula size: one 3-D area
+        BiffStream::put16(s, 0);
+        BiffStream::put16(s, std::uint16_t(i + 1)); // local to sheet i
+        s.append(4, '\0');                          // no menu, description, help or status texts
+        s.push_back(0);                             // compressed characters
+        s.push_back(0x0D);                          // built-in name: _FilterDatabase
+        s.push_back(0x3B);                          // ptgArea3d
+        BiffStream::put16(s, i);                    // EXTERNSHEET entry of sheet i
+        BiffStream::put16(s, 0);
+        BiffStream::put16(s, std::uint16_t(sheetRows[i]));
+        BiffStream::put16(s, 0);
+        BiffStream::put16(s, std::uint16_t(std::max(columns, 1) - 1));
+        out.record(0x0018, s);
+    }
+}
+
 // Workbook globals: formats, cell formats and one sheet entry per sheet; returns where each
-// sheet entry's stream offset lies, to be filled in once the sheets are written.
+// sheet entry's stream offset lies, to be filled in once the sheets are written. `filterRows`
+// holds each sheet's data rows when the sheets are filtered, and is empty otherwise.
 std::vector<std::int64_t> writeGlobals(BiffStream& out, const QStringList& numberPatterns, int sheets,
-                                       const std::vector<QString>& longTexts)
+                                       const std::vector<QString>& longTexts, const std::vector<int>& filterRows,
+                                       int columns)
 {
     out.record(0x0809, bof(0x0005));
     std::string s;
@@ -125,6 +167,8 @@ std::vector<std::int64_t> writeGlobals(BiffStream& out, const QStringList& numbe
         BiffStream::putString(s, QStringLiteral("Planilha%1").arg(i + 1), true);
         out.record(0x0085, s);
     }
+    if (!filterRows.empty())
+        writeFilterNames(out, filterRows, columns);
     if (!longTexts.empty())
         out.sst(longTexts);
     out.record(0x000A, {});
@@ -135,6 +179,11 @@ void writeSheetHead(BiffStream& out, const GridSheet& sheet, int rows, bool firs
 {
     out.record(0x0809, bof(0x0010));
     std::string s;
+    if (sheet.autoFilter()) {
+        BiffStream::put16(s, std::uint16_t(std::max<qsizetype>(sheet.columns().size(), 1))); // AUTOFILTERINFO
+        out.record(0x009D, s);
+        s.clear();
+    }
     BiffStream::put32(s, 0);
     BiffStream::put32(s, std::uint32_t(rows));
     BiffStream::put16(s, 0);
@@ -204,7 +253,11 @@ void writeXls(const GridSheet& sheet, const QString& fileName)
     GsfOutput* workbook = GSF_OUTPUT(stream.get());
     try {
         BiffStream out(workbook);
-        const std::vector<std::int64_t> entries = writeGlobals(out, patterns, sheets, longTexts);
+        std::vector<int> filterRows;
+        for (int s = 0; sheet.autoFilter() && s < sheets; ++s)
+            filterRows.push_back(std::min(dataRowsPerSheet, sheet.rowCount() - s * dataRowsPerSheet));
+        const std::vector<std::int64_t> entries =
+            writeGlobals(out, patterns, sheets, longTexts, filterRows, int(columns.size()));
         std::vector<std::int64_t> starts;
         int row = 0;
         for (int s = 0; s < sheets; ++s) {

@@ -1,8 +1,8 @@
 #include "XlsxExport.h"
 
-#include "EventGuard.h"
 #include "GridFormat.h"
 #include "GridSheet.h"
+#include "ModuleError.h"
 
 #include <QFile>
 
@@ -95,13 +95,18 @@ void writeXlsx(const GridSheet& sheet, const QString& fileName)
 
     std::string text, escaped;
     lxw_worksheet* ws = nullptr;
-    int sheetRow = 0, sheetNumber = 0;
+    int sheetRow = 0, sheetNumber = 0, writtenRows = 0;
     auto newSheet = [&] {
         ws = workbook_add_worksheet(book, QStringLiteral("Planilha%1").arg(++sheetNumber).toUtf8().constData());
         for (lxw_col_t c = 0; c < lxw_col_t(columns.size()); ++c) {
             check(worksheet_write_string(ws, 0, c, columns[c].caption.toUtf8().constData(), header));
             worksheet_set_column(ws, c, c, std::clamp(columns[c].caption.size() + 2, qsizetype(10), qsizetype(60)),
                                  nullptr);
+        }
+        if (sheet.autoFilter()) {
+            const int rows = std::min(sheet.rowCount() - writtenRows, maxRows - 1);
+            check(
+                worksheet_autofilter(ws, 0, 0, lxw_row_t(rows), lxw_col_t(std::max<qsizetype>(columns.size(), 1) - 1)));
         }
         sheetRow = 1;
     };
@@ -143,6 +148,7 @@ void writeXlsx(const GridSheet& sheet, const QString& fileName)
                 }
             }
             ++sheetRow;
+            writtenRows = row + 1;
             sheet.rowWritten(row + 1);
         }
     } catch (...) {

@@ -19,6 +19,7 @@
 #include <Messages.h>
 #include <ModuleError.h>
 #include <Query.h>
+#include <RecallConsignments.h>
 #include <RecallDrill.h>
 #include <RecallLookups.h>
 #include <RecallEpcis.h>
@@ -272,6 +273,14 @@ void TF_Rastreabilidade::buildLayout(const QString& descricaoEmpresa)
     B_ExportarEpcis->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     B_ExportarEpcis->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     sv->addWidget(B_ExportarEpcis);
+    B_ExportarRemessas = new QToolButton(summary);
+    B_ExportarRemessas->setObjectName(QStringLiteral("B_ExportarRemessas"));
+    B_ExportarRemessas->setText(QStringLiteral("Exportar Remessas"));
+    B_ExportarRemessas->setToolTip(QStringLiteral("Exportar as remessas expedidas desta origem para o Excel"));
+    B_ExportarRemessas->setIcon(ui::standardIcon(s, QStyle::SP_DialogSaveButton));
+    B_ExportarRemessas->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    B_ExportarRemessas->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    sv->addWidget(B_ExportarRemessas);
     bottom->addWidget(situation, 3);
     bottom->addWidget(client, 4);
     bottom->addWidget(summary, 3);
@@ -290,6 +299,7 @@ void TF_Rastreabilidade::buildLayout(const QString& descricaoEmpresa)
     connect(B_ConsultaEtiqueta, &QToolButton::clicked, this, slot(&TF_Rastreabilidade::B_ConsultaEtiquetaClick));
     connect(B_Exportar, &QToolButton::clicked, this, slot(&TF_Rastreabilidade::B_ExportarClick));
     connect(B_ExportarEpcis, &QToolButton::clicked, this, slot(&TF_Rastreabilidade::B_ExportarEpcisClick));
+    connect(B_ExportarRemessas, &QToolButton::clicked, this, slot(&TF_Rastreabilidade::B_ExportarRemessasClick));
     connect(RG_Origem, &RadioGroup::clicked, this, slot(&TF_Rastreabilidade::RG_OrigemClick));
     connect(btnLoteAbate, &QToolButton::clicked, this, slot(&TF_Rastreabilidade::btnLoteAbateClick));
     connect(btnRecepcao, &QToolButton::clicked, this, slot(&TF_Rastreabilidade::btnRecepcaoClick));
@@ -696,4 +706,25 @@ void TF_Rastreabilidade::B_ExportarEpcisClick()
     ui::information(QStringLiteral("Exportação EPCIS concluída: %1 eventos de %2 etiquetas gravados em %3.")
                         .arg(countText(summary.events), countText(summary.boxes), QDir::toNativeSeparators(fileName)),
                     this);
+}
+
+// Read before the file is asked for: with nothing shipped there is nothing to save.
+void TF_Rastreabilidade::B_ExportarRemessasClick()
+{
+    const recallsql::Request r = request();
+    const QVector<recallconsignments::Consignment> consignments = recallconsignments::read(sessionDatabase(), r);
+    if (consignments.isEmpty()) {
+        ui::information(QStringLiteral("Nenhuma etiqueta desta origem foi expedida."), this);
+        return;
+    }
+    const QString fileName = ui::EscolherArquivoExportacao(this);
+    if (fileName.isEmpty())
+        return;
+    try {
+        recallconsignments::write(consignments, fileName);
+    } catch (const ui::ModuleError& e) {
+        ui::warning(QStringLiteral("Não foi possível exportar as remessas.\r\n%1").arg(e.message()), this);
+        return;
+    }
+    ui::information(QStringLiteral("Exportação das remessas concluída: %1 notas fiscais.").arg(consignments.size()), this);
 }

@@ -57,6 +57,8 @@ public:
     void B_ExportarClick();
     // The trace of the origin the filters name, as an EPCIS JSON-LD file the user picks.
     void B_ExportarEpcisClick();
+    // The consignments of the origin's boxes that left, one row per invoice, to a spreadsheet.
+    void B_ExportarRemessasClick();
     void RG_OrigemClick();
     // Lookups of the company's origins (F3 in a field, or its button); a chosen row fills the fields.
     void btnLoteAbateClick();
@@ -92,6 +94,7 @@ public:
     QLabel* Lbl_Total = nullptr;
     QLabel* Lbl_EmEstoque = nullptr;
     QPushButton* B_SimulacoesAnteriores = nullptr;
+    QToolButton* B_ExportarRemessas = nullptr;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

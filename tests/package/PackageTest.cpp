@@ -106,7 +106,7 @@ protected:
     static inline QString failure_;
 };
 
-// Every file the package holds, with its mode: the two programs, the private libraries (not
+// Every file the package holds, with its mode: the programs, the private libraries (not
 // executable, as Debian wants shared objects), the schema, the desktop entry, its icon, the manual
 // pages and the documents; nothing from the tests or the build.
 TEST_F(Package, holdsTheProgramsLibrariesSchemaAndDocumentsAndNothingElse)
@@ -128,6 +128,7 @@ TEST_F(Package, holdsTheProgramsLibrariesSchemaAndDocumentsAndNothingElse)
     std::map<std::string, std::string> expected = {
         {"./usr/bin/erp-host", program},
         {"./usr/bin/qc-plant", program},
+        {"./usr/bin/qc-recall", program},
         {"." QC_PRIVATE_LIBDIR "/libbloqueio_producao.so", data},
         {"." QC_PRIVATE_LIBDIR "/libengine.so", data},
         {"." QC_PRIVATE_LIBDIR "/libplantdb.so", data},
@@ -135,6 +136,7 @@ TEST_F(Package, holdsTheProgramsLibrariesSchemaAndDocumentsAndNothingElse)
         {"./usr/share/icons/hicolor/scalable/apps/controle-qualidade.svg", data},
         {"./usr/share/man/man1/erp-host.1.gz", data},
         {"./usr/share/man/man1/qc-plant.1.gz", data},
+        {"./usr/share/man/man1/qc-recall.1.gz", data},
         {"./usr/share/doc/controle-qualidade/copyright", data},
         {"./usr/share/doc/controle-qualidade/changelog.gz", data},
     };
@@ -202,7 +204,8 @@ TEST_F(Package, dependsOnThePackagesOfEveryLinkedLibrary)
     static const QRegularExpression resolved(QStringLiteral("^\\s*(?:(\\S+) => )?(/\\S+) \\(0x"),
                                              QRegularExpression::MultilineOption);
     QSet<QString> systemLibraries;
-    for (const char* elf : {"/usr/bin/erp-host", "/usr/bin/qc-plant", QC_PRIVATE_LIBDIR "/libbloqueio_producao.so",
+    for (const char* elf : {"/usr/bin/erp-host", "/usr/bin/qc-plant", "/usr/bin/qc-recall",
+                            QC_PRIVATE_LIBDIR "/libbloqueio_producao.so",
                             QC_PRIVATE_LIBDIR "/libengine.so", QC_PRIVATE_LIBDIR "/libplantdb.so"}) {
         SCOPED_TRACE(elf);
         const ToolRun headers = run(QStringLiteral("objdump"), {QStringLiteral("-p"), file(QLatin1String(elf))});
@@ -298,13 +301,14 @@ TEST_F(Package, desktopEntryIsValidAndStartsTheHostUnderItsIcon)
     EXPECT_FALSE(svg.hasError()) << svg.errorString().toStdString();
 }
 
-// Both manual pages are compressed as Debian wants, render without a warning, have a NAME line that
+// The manual pages are compressed as Debian wants, render without a warning, have a NAME line that
 // whatis can read, and name every option and command the program itself lists.
 TEST_F(Package, manualPagesRenderCleanAndNameEveryOption)
 {
     const QStringList hostHelp = {QStringLiteral("--help")};
     for (const auto& [page, arguments] :
-         {std::pair{QStringLiteral("erp-host"), hostHelp}, std::pair{QStringLiteral("qc-plant"), QStringList()}}) {
+         {std::pair{QStringLiteral("erp-host"), hostHelp}, std::pair{QStringLiteral("qc-plant"), QStringList()},
+          std::pair{QStringLiteral("qc-recall"), QStringList()}}) {
         SCOPED_TRACE(page.toStdString());
         const QString gz = file(QStringLiteral("/usr/share/man/man1/%1.1.gz").arg(page));
         QFile f(gz);
@@ -337,9 +341,15 @@ TEST_F(Package, manualPagesRenderCleanAndNameEveryOption)
             const QString name = it.next().captured();
             EXPECT_TRUE(text.contains(name)) << name.toStdString() << " is not in the manual page";
         }
-        if (page == QLatin1String("qc-plant")) {
-            for (const char* command : {"create", "stats", "check"})
-                EXPECT_TRUE(text.contains(QStringLiteral("qc-plant %1").arg(QLatin1String(command)))) << command;
+        const std::map<QString, QStringList> commands = {
+            {QStringLiteral("qc-plant"), {QStringLiteral("create"), QStringLiteral("stats"), QStringLiteral("check")}},
+            {QStringLiteral("qc-recall"),
+             {QStringLiteral("drill"), QStringLiteral("epcis"), QStringLiteral("consignments")}}};
+        if (const auto it = commands.find(page); it != commands.end()) {
+            for (const QString& command : it->second) {
+                EXPECT_TRUE(text.contains(page + u' ' + command)) << command.toStdString();
+                EXPECT_TRUE(listed.contains(page + u' ' + command)) << command.toStdString() << " is not in the usage";
+            }
         }
     }
 }

@@ -4,7 +4,9 @@
 #include <DataGrid.h>
 #include <EventGuard.h>
 #include <GridExport.h>
+#include <GridSheet.h>
 #include <Messages.h>
+#include <SheetFile.h>
 
 #include <gtest/gtest.h>
 
@@ -227,6 +229,69 @@ TEST_F(GridExportTest, xlsContinuesOnFurtherSheetsEachWithTheHeader)
         EXPECT_EQ(cells(edge[2].toArray()),
                   (QStringList{"number:" + QString::number(lastId), "text:Caixa " + QString::number(lastId)}))
             << s;
+    }
+}
+
+// Each sheet's filtered range as its reader finds it: openpyxl's auto_filter reference of an .xlsx
+// sheet; the hidden built-in name "_FilterDatabase" of each .xls sheet, as (sheet, first row, row
+// past the last, first column, column past the last).
+QStringList filtersOf(const QString& path)
+{
+    const char* const reader = R"PY(
+import json, sys
+path = sys.argv[1]
+out = []
+if path.endswith('.xlsx'):
+    import openpyxl
+    out = [ws.auto_filter.ref or '' for ws in openpyxl.load_workbook(path).worksheets]
+else:
+    import xlrd
+    for n in xlrd.open_workbook(path).name_obj_list:
+        if n.name == '_FilterDatabase' and n.hidden:
+            sheet, r0, r1, c0, c1 = n.area2d()
+            out.append('%d:%d:%d:%d:%d' % (sheet.number, r0, r1, c0, c1))
+print(json.dumps(out))
+)PY";
+    QProcess python;
+    python.start(QFile::exists("/usr/bin/python3") ? QStringLiteral("/usr/bin/python3") : "python3",
+                 {"-c", reader, path});
+    python.waitForFinished(120000);
+    EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    QStringList filters;
+    for (const QJsonValue& v : QJsonDocument::fromJson(python.readAllStandardOutput()).array())
+        filters << v.toString();
+    return filters;
+}
+
+// A sheet asked to filter its header gets the filter over the header and its rows, on every sheet an
+// .xls continues on; a grid's plain export gets none.
+TEST_F(GridExportTest, aFilteredSheetFiltersTheHeaderOfEverySheet)
+{
+    TableCursor cursor({"ID", "NOME"}, 2 * 65535 + 10, [](int r, int c) {
+        return c == 0 ? QVariant(r + 1) : QVariant(QStringLiteral("Caixa %1").arg(r + 1));
+    });
+    DataGrid big;
+    big.model()->load(cursor, false);
+    struct Case
+    {
+        const DataGrid* grid;
+        const char* file;
+        bool filtered;
+        QStringList filters;
+    };
+    const Case cases[] = {
+        {&grid, "filtrada.xlsx", true, {"A1:E4"}},
+        {&grid, "simples.xlsx", false, {""}},
+        {&grid, "filtrada.xls", true, {"0:0:4:0:5"}},
+        {&grid, "simples.xls", false, {}},
+        {&big, "grande.xls", true, {"0:0:65536:0:2", "1:0:65536:0:2", "2:0:11:0:2"}},
+    };
+    for (const Case& c : cases) {
+        const QString path = dir.filePath(QString::fromLatin1(c.file));
+        GridSheet sheet(*c.grid->model(), c.grid->shownColumns());
+        sheet.setAutoFilter(c.filtered);
+        writeSheetFile(sheet, path);
+        EXPECT_EQ(filtersOf(path), c.filters) << c.file;
     }
 }
 

@@ -112,11 +112,18 @@ QVector<SituationLine> bySituation(const QVector<Row>& rows)
     return out;
 }
 
+// Boxes still in the plant: those a block may hold, and those already held (the shipping gate keeps a
+// blocked box in); a recall pulls them all.
+bool inThePlant(const Row& r)
+{
+    return selection::mayBeBlocked(r.status) || r.status == QLatin1String("Bloqueada");
+}
+
 QVector<StockLine> inStock(const QVector<Row>& rows)
 {
     std::map<std::tuple<QString, QString, QString>, Count> places;
     for (const Row& r : rows)
-        if (selection::mayBeBlocked(r.status))
+        if (inThePlant(r))
             add(places[{r.almoxarifado, r.camara, r.endereco}], r.box.peso);
     QVector<StockLine> out;
     for (const auto& [place, count] : places)
@@ -129,7 +136,7 @@ QVector<ShippedLine> shipped(const QVector<Row>& rows, const QHash<qint64, Conta
 {
     std::map<std::tuple<QString, qint64, qint64, qint64, qint64>, ShippedLine> lines;
     for (const Row& r : rows) {
-        if (!r.codigoCliente || selection::mayBeBlocked(r.status))
+        if (!r.codigoCliente || inThePlant(r))
             continue;
         const Contact c = contacts.value(r.box.id);
         ShippedLine& l = lines[{r.cliente, r.codigoCliente, c.emissao.isValid() ? c.emissao.toJulianDay() : 0,

@@ -124,7 +124,8 @@ TEST_P(RecallDrillTest, aLotAccountsForEveryBoxItReachesStepByStep)
                      .arg(l.almoxarifado, l.camara, l.endereco)
                      .arg(l.total.etiquetas)
                      .arg(kg(l.total.peso));
-    EXPECT_EQ(stock, (QStringList{"Expedição/Câmara 1/ 2 50.000", "Túnel// 1 15.000"}));
+    // The blocked box is still in the plant: a recall pulls it too.
+    EXPECT_EQ(stock, (QStringList{"Expedição// 1 80.000", "Expedição/Câmara 1/ 2 50.000", "Túnel// 1 15.000"}));
 
     QStringList shipped;
     for (const ShippedLine& l : r.expedidas)
@@ -178,8 +179,9 @@ TEST_P(RecallDrillTest, eachOriginIsRecordedWithItsFigures)
         const Report r = run(db(), c.request, kStarted);
         SCOPED_TRACE(c.origem);
         EXPECT_EQ(r.origem, QString::fromUtf8(c.origem));
-        if (!c.steps.isEmpty())
+        if (!c.steps.isEmpty()) {
             EXPECT_EQ(steps(r), c.steps);
+        }
         EXPECT_GT(r.id, previous);
         previous = r.id;
         const QStringList row =

@@ -26,6 +26,8 @@ public:
     ~LabelPlant();
     bool available() const { return plant_.available(); }
     engine::Database& db() { return *db_; }
+    // The plant's database URL, for a program run on it.
+    QString url() const { return plant_.scratch().url(); }
 
     struct Label
     {

@@ -9,6 +9,7 @@
 #include <Query.h>
 
 #include <QHash>
+#include <QSet>
 #include <QLocale>
 
 #include <algorithm>
@@ -35,27 +36,67 @@ struct Contact
     QDate emissao;
 };
 
-// The recall's own rows, each with the facts of its box's step and of its client: the recall's
-// statement as it is, wrapped, so the boxes are read once and the facts come by key.
+// The recall's own rows, each with the facts of its box's step that only the box can tell: the
+// recall's statement as it is, wrapped, so the boxes are read once. What many boxes share (their
+// product's class, their production table, their order's client) is read once per key afterwards.
 const char* const kDrillSql = R"SQL(
 SELECT R.ID_LOTE_ENTRADA, R.NUMERO_CAIXA, R.PESO, R.STATUS, R.ALMOXARIFADO, R.CAMARA, R.ENDERECO, R.PEDIDO,
        R.CODIGO_CLIENTE, R.CLIENTE, R.NOTA_FISCAL,
-       RA.ID_LOTE_ABATE, PR.TIPO_CLASSIFICACAO, LE.ID_TABELA_PCP, TP.CODIGO_EMPRESA, TP.DATA_PROGRAMACAO,
-       TP.ID_ORDEM_PRODUCAO, COALESCE(IR.ID_RECEPCAO_PRODUTO, LE.ID_RECEPCAO_ORIGEM) RECEPCAO,
-       CL.CIDADE, CL.UF, CL.TELEFONE, NS.DATA_EMISSAO
+       RA.ID_LOTE_ABATE, LE.SEQUENCIAL_PRODUTO, LE.ID_TABELA_PCP,
+       COALESCE(IR.ID_RECEPCAO_PRODUTO, LE.ID_RECEPCAO_ORIGEM) RECEPCAO
   FROM (%1) R
   JOIN QUARN_PCP.LOTE_ENTRADA LE ON LE.ID_LOTE_ENTRADA = R.ID_LOTE_ENTRADA
-  JOIN QUARN_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = LE.SEQUENCIAL_PRODUTO
   LEFT JOIN QUARN_PCP.QUARTEIO Q
          ON Q.ID_QUARTEIO = (SELECT MIN(Q1.ID_QUARTEIO) FROM QUARN_PCP.QUARTEIO Q1
                               WHERE Q1.ID_LOTE_ENTRADA = LE.ID_LOTE_ENTRADA AND Q1.DATA_ESTORNO IS NULL)
   LEFT JOIN QUARN_PEC.REGISTRO_ABATE RA ON RA.ID_REGISTRO_ABATE = Q.ID_REGISTRO_ABATE
-  LEFT JOIN QUARN_PCP.TABELA_PCP TP ON TP.ID_TABELA_PCP = LE.ID_TABELA_PCP
   LEFT JOIN QUARN_VEN.ITEM_RECEPCAO_PRODUTO IR ON IR.ID_ITEM_RECEPCAO_PRODUTO = LE.ID_ITEM_RECEPCAO_PRODUTO
-  LEFT JOIN QUARN_FIN.CLIENTE CL ON CL.CODIGO_CLIENTE = R.CODIGO_CLIENTE
-  LEFT JOIN QUARN_VEN.PEDIDO PE ON PE.SEQUENCIAL_PEDIDO = R.PEDIDO
-  LEFT JOIN QUARN_VEN.NOTA_SAIDA NS ON NS.SEQUENCIAL_NOTA_SAIDA = PE.SEQUENCIAL_NOTA_SAIDA
 )SQL";
+
+const char* const kTablesSql = R"SQL(
+SELECT TP.ID_TABELA_PCP, TP.CODIGO_EMPRESA, TP.DATA_PROGRAMACAO, TP.ID_ORDEM_PRODUCAO
+  FROM QUARN_PCP.TABELA_PCP TP
+ WHERE TP.ID_TABELA_PCP IN (%1)
+)SQL";
+
+const char* const kOrdersSql = R"SQL(
+SELECT PE.SEQUENCIAL_PEDIDO, CL.CIDADE, CL.UF, CL.TELEFONE, NS.DATA_EMISSAO
+  FROM QUARN_VEN.PEDIDO PE
+  JOIN QUARN_FIN.CLIENTE CL ON CL.CODIGO_CLIENTE = PE.CODIGO_CLIENTE
+  LEFT JOIN QUARN_VEN.NOTA_SAIDA NS ON NS.SEQUENCIAL_NOTA_SAIDA = PE.SEQUENCIAL_NOTA_SAIDA
+ WHERE PE.SEQUENCIAL_PEDIDO IN (%1)
+)SQL";
+
+// Few enough keys per statement for any backend's bound values.
+constexpr qsizetype kKeysPerStatement = 400;
+
+// Runs `sql` (its %1 an IN list) over the keys, a statement per chunk, handing each row to `row`.
+template <typename Row> void byKeys(engine::Database& db, const char* sql, const QList<qint64>& keys, Row row)
+{
+    engine::Query q(db);
+    for (qsizetype from = 0; from < keys.size(); from += kKeysPerStatement) {
+        const qsizetype n = std::min(kKeysPerStatement, keys.size() - from);
+        QStringList names;
+        for (qsizetype i = 0; i < n; ++i)
+            names << QStringLiteral(":K%1").arg(i);
+        q.setSql(QString::fromLatin1(sql).trimmed().arg(names.join(QStringLiteral(", "))));
+        for (qsizetype i = 0; i < n; ++i)
+            q.setParam(QStringLiteral("K%1").arg(i), keys[from + i]);
+        for (q.open(); !q.eof(); q.next())
+            row(q);
+        q.close();
+    }
+}
+
+QSet<qint64> offalProducts(engine::Database& db)
+{
+    QSet<qint64> out;
+    engine::Query q(db);
+    q.setSql(QStringLiteral("SELECT SEQUENCIAL_PRODUTO FROM QUARN_VEN.PRODUTO WHERE TIPO_CLASSIFICACAO = 'MIU'"));
+    for (q.open(); !q.eof(); q.next())
+        out.insert(q.value(0).toLongLong());
+    return out;
+}
 
 QVector<Row> recalled(engine::Database& db, const recallsql::Request& request, QHash<qint64, balance::Chain>& chains,
                       QHash<qint64, Contact>& contacts)
@@ -65,6 +106,8 @@ QVector<Row> recalled(engine::Database& db, const recallsql::Request& request, Q
     recallsql::bindRecall(q, request);
     q.open();
     QVector<Row> rows;
+    QHash<qint64, qint64> productOf;
+    QSet<qint64> tables, orders;
     for (; !q.eof(); q.next()) {
         Row r;
         r.box = {q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toDouble()};
@@ -78,17 +121,43 @@ QVector<Row> recalled(engine::Database& db, const recallsql::Request& request, Q
         r.notaFiscal = q.value(10).toLongLong();
         balance::Chain& c = chains[r.box.id];
         c.quarterLot = q.value(11).toLongLong();
-        c.classe = q.value(12).toString();
+        productOf.insert(r.box.id, q.value(12).toLongLong());
         c.tabela = q.value(13).toLongLong();
-        c.tabelaEmpresa = q.value(14).toLongLong();
-        c.programacao = q.value(15).toDateTime().date();
-        c.ordemProducao = q.value(16).toLongLong();
-        c.recepcao = q.value(17).toLongLong();
-        if (r.codigoCliente)
-            contacts[r.box.id] = {q.value(18).toString(), q.value(19).toString(), q.value(20).toString(),
-                                  q.value(21).toDateTime().date()};
+        c.recepcao = q.value(14).toLongLong();
+        if (c.tabela)
+            tables.insert(c.tabela);
+        if (r.codigoCliente && r.pedido)
+            orders.insert(r.pedido);
         rows.append(r);
     }
+    q.close();
+
+    struct Table
+    {
+        qint64 empresa = 0, ordem = 0;
+        QDate programacao;
+    };
+    QHash<qint64, Table> tableFacts;
+    byKeys(db, kTablesSql, tables.values(), [&](engine::Query& t) {
+        tableFacts.insert(t.value(0).toLongLong(),
+                          {t.value(1).toLongLong(), t.value(3).toLongLong(), t.value(2).toDateTime().date()});
+    });
+    const QSet<qint64> offal = offalProducts(db);
+    for (auto it = chains.begin(); it != chains.end(); ++it) {
+        balance::Chain& c = it.value();
+        if (offal.contains(productOf.value(it.key())))
+            c.classe = QStringLiteral("MIU");
+        if (c.tabela && tableFacts.contains(c.tabela)) {
+            const Table& t = tableFacts[c.tabela];
+            c.tabelaEmpresa = t.empresa;
+            c.programacao = t.programacao;
+            c.ordemProducao = t.ordem;
+        }
+    }
+    byKeys(db, kOrdersSql, orders.values(), [&](engine::Query& o) {
+        contacts.insert(o.value(0).toLongLong(), {o.value(1).toString(), o.value(2).toString(),
+                                                  o.value(3).toString(), o.value(4).toDateTime().date()});
+    });
     return rows;
 }
 
@@ -138,7 +207,7 @@ QVector<ShippedLine> shipped(const QVector<Row>& rows, const QHash<qint64, Conta
     for (const Row& r : rows) {
         if (!r.codigoCliente || inThePlant(r))
             continue;
-        const Contact c = contacts.value(r.box.id);
+        const Contact c = contacts.value(r.pedido);
         ShippedLine& l = lines[{r.cliente, r.codigoCliente, c.emissao.isValid() ? c.emissao.toJulianDay() : 0,
                                 r.notaFiscal, r.pedido}];
         if (l.total.etiquetas == 0)
@@ -173,6 +242,13 @@ QString companyName(engine::Database& db, qint64 codigoEmpresa)
     q.setParam(QStringLiteral("CODIGO_EMPRESA"), codigoEmpresa);
     q.open();
     return q.eof() ? QString() : q.value(0).toString();
+}
+
+// The table keeps whole seconds; PostgreSQL would round a time half a second on, SQLite keep it as
+// given. Cut to the second, both keep the second the report shows.
+QDateTime wholeSeconds(const QDateTime& t)
+{
+    return t.addMSecs(-t.time().msec());
 }
 
 void record(engine::Database& db, const originhold::Origin& origin, Report& report)

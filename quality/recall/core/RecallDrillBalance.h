@@ -20,7 +20,7 @@ struct Box
 struct Chain
 {
     qint64 quarterLot = 0; // lot of its first standing quartering
-    QString classe;        // its product's TIPO_CLASSIFICACAO
+    QString classe;        // "MIU" when its product is offal
     qint64 tabela = 0;
     qint64 tabelaEmpresa = 0;
     QDate programacao;

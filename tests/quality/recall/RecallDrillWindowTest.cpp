@@ -179,7 +179,8 @@ TEST_P(RecallDrillWindowTest, simulatingALotShowsItsReportAndListsItsBoxes)
     EXPECT_EQ(steps, (QStringList{"Quarteio do Lote de Abate 02/03/2026-1 600,000 300,000 50,00 %",
                                   "Miúdos do dia 02/03/2026 600,000 25,000 4,17 %",
                                   "Desossa - Ordem de Produção 50 - Desossa do traseiro 100,000 75,000 75,00 %"}));
-    EXPECT_EQ(stock, (QStringList{"Expedição", "Túnel"}));
+    // The blocked box's place is one of them: a recall pulls it too.
+    EXPECT_EQ(stock, (QStringList{"Expedição", "Expedição", "Túnel"}));
     EXPECT_EQ(situations.size(), 6);
     EXPECT_EQ(shipped, (QStringList{"1 - Açougue Bom Corte (67) 3333-0101", "2 - Mercado Dois (67) 3422-0202"}));
 

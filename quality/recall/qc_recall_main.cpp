@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLocale>
 
 #include <cstdio>
 #include <memory>
@@ -92,6 +93,8 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     const std::unique_ptr<QCoreApplication> app =
         paints ? std::make_unique<QGuiApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
+    // The report's numbers as the plants read them (decimal comma), whatever the job's locale.
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
 
     if (!parsed.options) {
         if (!parsed.error.isEmpty())

@@ -128,7 +128,7 @@ int main(int argc, char** argv)
         if (!recallorigin::resolve(db, o.request)) {
             err(QStringLiteral("origem não encontrada na empresa %1: %2")
                     .arg(o.request.codigoEmpresa)
-                    .arg(recallconsignments::originText(o.request)));
+                    .arg(recallsql::originText(o.request)));
             return recallcli::UnknownOrigin;
         }
         switch (o.command) {

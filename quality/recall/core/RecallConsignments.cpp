@@ -97,7 +97,7 @@ QString joined(const std::set<QString>& texts, const QString& separator = QStrin
 
 QString lotReference(const recallsql::Request& request, const Gathered& g)
 {
-    QStringList parts{originText(request)};
+    QStringList parts{recallsql::originText(request)};
     QStringList days;
     for (const QDate& d : g.producao)
         days << d.toString(QStringLiteral("dd/MM/yyyy"));
@@ -110,21 +110,6 @@ QString lotReference(const recallsql::Request& request, const Gathered& g)
 }
 
 } // namespace
-
-QString originText(const recallsql::Request& r)
-{
-    switch (r.source) {
-    case recallsql::Source::SlaughterLot:
-        return QStringLiteral("Lote de Abate %1-%2")
-            .arg(r.dataAbate.toString(QStringLiteral("dd/MM/yyyy")))
-            .arg(r.sequencia);
-    case recallsql::Source::Reception:
-        return QStringLiteral("Recepção %1").arg(r.recepcao);
-    case recallsql::Source::ProductionOrder:
-        break;
-    }
-    return QStringLiteral("Ordem de Produção %1").arg(r.tabelaPcp);
-}
 
 QVector<Consignment> read(engine::Database& db, const recallsql::Request& request)
 {

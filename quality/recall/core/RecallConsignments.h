@@ -38,9 +38,6 @@ struct Consignment
 // dispatch and invoice. The boxes are the recall's own; boxes in stock or not yet out are left out.
 QVector<Consignment> read(engine::Database& db, const recallsql::Request& request);
 
-// The origin as a person names it: "Lote de Abate 25/01/2026-1", "Recepção 12", "Ordem de Produção 300".
-QString originText(const recallsql::Request& request);
-
 // The consignments as a list with Portuguese captions, the columns in the order above.
 std::unique_ptr<ui::GridModel> model(const QVector<Consignment>& consignments);
 

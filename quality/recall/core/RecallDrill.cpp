@@ -220,21 +220,6 @@ QVector<ShippedLine> shipped(const QVector<Row>& rows, const QHash<qint64, Conta
     return out;
 }
 
-QString originText(const recallsql::Request& r)
-{
-    switch (r.source) {
-    case recallsql::Source::SlaughterLot:
-        return QStringLiteral("Lote de Abate %1-%2")
-            .arg(r.dataAbate.toString(QStringLiteral("dd/MM/yyyy")))
-            .arg(r.sequencia);
-    case recallsql::Source::Reception:
-        return QStringLiteral("Recepção %1").arg(r.recepcao);
-    case recallsql::Source::ProductionOrder:
-        break;
-    }
-    return QStringLiteral("Ordem de Produção %1").arg(r.tabelaPcp);
-}
-
 QString companyName(engine::Database& db, qint64 codigoEmpresa)
 {
     engine::Query q(db);
@@ -292,7 +277,7 @@ Report run(engine::Database& db, const recallsql::Request& request, const QDateT
 {
     const std::optional<originhold::Origin> origin = recallorigin::resolve(db, request);
     Report report;
-    report.origem = originText(request);
+    report.origem = recallsql::originText(request);
     if (!origin)
         throw ui::ModuleError(
             QStringLiteral("Origem não encontrada: %1. Não é possível simular o recolhimento.").arg(report.origem));

@@ -147,6 +147,21 @@ QString lotKeyQuery()
            QStringLiteral("\n              ") + QString::fromLatin1(kLotFilter).trimmed();
 }
 
+QString originText(const Request& r)
+{
+    switch (r.source) {
+    case Source::SlaughterLot:
+        return QStringLiteral("Lote de Abate %1-%2")
+            .arg(r.dataAbate.toString(QStringLiteral("dd/MM/yyyy")))
+            .arg(r.sequencia);
+    case Source::Reception:
+        return QStringLiteral("Recepção %1").arg(r.recepcao);
+    case Source::ProductionOrder:
+        break;
+    }
+    return QStringLiteral("Ordem de Produção %1").arg(r.tabelaPcp);
+}
+
 void bindRecall(engine::Query& query, const Request& request)
 {
     query.setParam(QStringLiteral("CODIGO_EMPRESA"), request.codigoEmpresa);

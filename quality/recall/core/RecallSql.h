@@ -35,5 +35,8 @@ QString recallQuery(Source source);
 // it): one row, NULL when there is none. Bound by bindRecall.
 QString lotKeyQuery();
 void bindRecall(engine::Query& query, const Request& request);
+// The origin as reports and files name it: "Lote de Abate 25/01/2026-1", "Recepção 12", "Ordem de
+// Produção 7".
+QString originText(const Request& request);
 
 } // namespace recallsql

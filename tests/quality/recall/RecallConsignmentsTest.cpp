@@ -212,7 +212,7 @@ TEST(ConsignmentOrigin, namesTheOriginAsTheRecallDoes)
     reception.recepcao = 4417;
     for (const Case& c : {Case{lot, "Lote de Abate 25/01/2026-1"}, Case{reception, "Recepção 4417"},
                           Case{productionOrder(300), "Ordem de Produção 300"}})
-        EXPECT_EQ(recallconsignments::originText(c.request), QString::fromUtf8(c.text));
+        EXPECT_EQ(recallsql::originText(c.request), QString::fromUtf8(c.text));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ConsignmentTest, testing::ValuesIn(kBackends));

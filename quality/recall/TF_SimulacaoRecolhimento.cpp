@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
+#include <QFrame>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTabWidget>
@@ -167,6 +168,8 @@ TF_SimulacaoRecolhimento::TF_SimulacaoRecolhimento(const recalldrill::Report& re
     bottom->addWidget(B_Imprimir);
     bottom->addWidget(B_Fechar);
     root->addLayout(bottom);
+    // Its buttons sit under what it shows; the form's toolbar strip would stay an empty band.
+    Panel_ToolBar->hide();
 
     connect(B_Imprimir, &QPushButton::clicked, this, [this] { ui::guarded([this] { B_ImprimirClick(); }); });
     connect(B_Fechar, &QPushButton::clicked, this, &QDialog::accept);

@@ -7,6 +7,7 @@
 #include <TF_Single_Form5.h>
 
 #include <QHBoxLayout>
+#include <QFrame>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -57,6 +58,8 @@ TF_SimulacoesRecolhimento::TF_SimulacoesRecolhimento(qint64 codigoEmpresa, QWidg
     B_Fechar->setObjectName(QStringLiteral("B_Fechar"));
     bottom->addWidget(B_Fechar);
     root->addLayout(bottom);
+    // Its buttons sit under what it shows; the form's toolbar strip would stay an empty band.
+    Panel_ToolBar->hide();
     connect(B_Fechar, &QPushButton::clicked, this, &QDialog::accept);
 }
 
